@@ -1,0 +1,85 @@
+// Name checks, case-insensitive matching and the password slot.
+#include "files/data_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/record_file.h"
+
+bool isSafeBaseName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 32) return false;
+    return true;
+}
+
+std::string resolveDataFile(const std::string& name) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) == 0) return name;
+    std::string found = name;
+    if (DIR* dir = opendir(".")) {
+        while (dirent* e = readdir(dir)) {
+            if (strcasecmp(e->d_name, name.c_str()) == 0) {
+                found = e->d_name;
+                break;
+            }
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+std::string readPasswordSlot(const std::string& path) {
+    std::string slot(kPasswordSlotLength, '\0');
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return slot;
+    size_t done = 0;
+    while (done < slot.size()) {
+        ssize_t n = pread(fd, slot.data() + done, slot.size() - done, kPasswordSlotPosition - 1 + static_cast<long>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return slot;
+}
+
+bool writePasswordSlot(const std::string& path, const std::string& slot, std::string* problem) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (problem) *problem = std::strerror(errno);
+        return false;
+    }
+    std::string bytes = slot.substr(0, kPasswordSlotLength);
+    bytes.resize(kPasswordSlotLength, '\0');
+    bool ok = writeWhole(fd, bytes, kPasswordSlotPosition - 1, problem);
+    if (::close(fd) != 0 && ok) {
+        if (problem) *problem = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}

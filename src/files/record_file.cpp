@@ -1,0 +1,98 @@
+// Record reads and writes with pread and pwrite, so that every record goes
+// to disk at once and nothing is held in a buffer when the program ends.
+#include "files/record_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/rounding.h"
+
+bool writeWhole(int fd, std::string_view bytes, long long offset, std::string* problem) {
+    struct stat st {};
+    long long before = fstat(fd, &st) == 0 ? st.st_size : -1;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<long long>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (problem) *problem = n < 0 ? std::strerror(errno) : "nothing written";
+            if (before >= 0 && offset + static_cast<long long>(done) > before) {
+                if (ftruncate(fd, before) != 0) { /* the write error is the one reported */ }
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool RecordFile::open(const std::string& path, size_t recordLength) {
+    close();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        faults_->raise("cannot open " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    fd_ = fd;
+    recordLength_ = recordLength;
+    path_ = path;
+    return true;
+}
+
+void RecordFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+long long RecordFile::lengthBytes() const {
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return 0;
+    return st.st_size;
+}
+
+long RecordFile::checkedNumber(double n, const char* what) {
+    long r = toWhole(n);
+    if (fd_ < 0) {
+        faults_->raise(std::string(what) + " on a file that is not open");
+        return 0;
+    }
+    if (r < 1) {
+        faults_->raise(std::string("bad record number ") + std::to_string(r) + " in " + path_);
+        return 0;
+    }
+    return r;
+}
+
+std::optional<std::string> RecordFile::read(double n) {
+    long r = checkedNumber(n, "read");
+    if (r == 0) return std::nullopt;
+    std::string out(recordLength_, '\0');
+    long long offset = static_cast<long long>(r - 1) * static_cast<long long>(recordLength_);
+    size_t done = 0;
+    while (done < out.size()) {
+        ssize_t got = pread(fd_, out.data() + done, out.size() - done, offset + static_cast<long long>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            faults_->raise("cannot read " + path_ + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+        if (got == 0) break;  // past the end: the rest stays zero
+        done += static_cast<size_t>(got);
+    }
+    return out;
+}
+
+bool RecordFile::write(double n, std::string_view record) {
+    long r = checkedNumber(n, "write");
+    if (r == 0) return false;
+    long long offset = static_cast<long long>(r - 1) * static_cast<long long>(recordLength_);
+    std::string problem;
+    if (!writeWhole(fd_, record.substr(0, recordLength_), offset, &problem)) {
+        faults_->raise("cannot write " + path_ + ": " + problem);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+// Items of the subject list. A bare line feed also ends an unquoted item:
+// lists written on this platform end their lines with LF alone, and the
+// old rule of dropping it would glue every title to the next name.
+#include "files/subject_list.h"
+
+namespace {
+
+bool atLineEnd(std::string_view text, size_t pos) {
+    return text[pos] == '\r' || (text[pos] == '\n' && (pos == 0 || text[pos - 1] != '\r'));
+}
+
+void skipLineEnd(std::string_view text, size_t& pos) {
+    if (text[pos] == '\r') {
+        ++pos;
+        if (pos < text.size() && text[pos] == '\n') ++pos;
+    } else {
+        ++pos;
+    }
+}
+
+}  // namespace
+
+std::string readSubjectItem(std::string_view text, size_t& pos) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    if (pos >= text.size()) throw SubjectListError("files.lst ends inside an entry (a name without a title)");
+
+    std::string item;
+    if (text[pos] == '"') {
+        auto close = text.find('"', pos + 1);
+        if (close == std::string_view::npos) {
+            item = std::string(text.substr(pos + 1));
+            pos = text.size();
+            return item;
+        }
+        item = std::string(text.substr(pos + 1, close - pos - 1));
+        pos = close + 1;
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        if (pos < text.size()) {
+            if (text[pos] == ',') ++pos;
+            else if (atLineEnd(text, pos)) skipLineEnd(text, pos);
+        }
+        return item;
+    }
+
+    while (pos < text.size() && text[pos] != ',' && !atLineEnd(text, pos)) {
+        char c = text[pos++];
+        if (c != '\n' && c != '\0') item += c;
+    }
+    if (pos < text.size()) {
+        if (text[pos] == ',') ++pos;
+        else skipLineEnd(text, pos);
+    }
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    return item;
+}
+
+SubjectList parseSubjectList(std::string_view content) {
+    auto mark = content.find('\x1a');
+    std::string_view text = content.substr(0, mark);
+    SubjectList list;
+    size_t pos = 0;
+    int count = 0;
+    while (pos < text.size()) {
+        ++count;
+        std::string name = readSubjectItem(text, pos);
+        std::string title = readSubjectItem(text, pos);
+        if (count <= SubjectList::kMaxSubjects) {
+            list.subjectFile[count] = std::move(name);
+            list.subjectTitle[count] = std::move(title);
+        } else {
+            break;
+        }
+    }
+    list.subjectCount = count > SubjectList::kMaxSubjects ? SubjectList::kMaxSubjects : count;
+    return list;
+}

@@ -1,0 +1,29 @@
+// The subject list files.lst: pairs of items, a file base name and a title,
+// read in the order they stand. It is kept by hand, so its reader follows
+// the old sequential-input rules exactly: quotes, commas, CR LF, a code 26
+// end mark and blanks trimmed from unquoted items.
+#pragma once
+
+#include <array>
+#include <string>
+#include <stdexcept>
+#include <string_view>
+
+struct SubjectList {
+    static constexpr int kMaxSubjects = 45;
+    std::array<std::string, kMaxSubjects + 1> subjectFile;   // index 0 unused
+    std::array<std::string, kMaxSubjects + 1> subjectTitle;  // index 0 unused
+    int subjectCount = 0;
+};
+
+// Reads the list from the file's bytes. Throws SubjectListError when the
+// list ends inside an entry. Entries past the 45th are ignored.
+SubjectList parseSubjectList(std::string_view content);
+
+struct SubjectListError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads one item at `pos`, moving `pos` past it and its separator. `end`
+// is the end of the readable text. Throws SubjectListError at the end.
+std::string readSubjectItem(std::string_view text, size_t& pos);

@@ -1,0 +1,75 @@
+// The operations every screen uses: console, keyboard, clock, sound,
+// printer, random and program start. Procedures reach the world only
+// through one Platform.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/device.h"
+#include "platform/fault.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+
+class Platform {
+public:
+    Platform(Device& device, Clock& clock, PrinterSink& printerSink);
+
+    FaultRule faults;
+    Console console{faults};
+    Keyboard keyboard;
+    Printer printer;
+    Device& device;
+    Clock& clock;
+
+    // Screen
+    void moveCursor(double row, double column) { console.moveCursor(row, column); }
+    void setColor(double fg, double bg) { console.setColor(fg, bg); }
+    void setColor(double fg, double bg, double border) { console.setColor(fg, bg, border); }
+    void clearScreen() { console.clearScreen(); }
+    void setPrintWindow(double top, double bottom) { console.setPrintWindow(top, bottom); }
+    void printText(std::string_view text, bool endLine = false) { console.printText(text, endLine); }
+    void printNumber(float value, bool endLine = false) { console.printNumber(value, endLine); }
+    void printUsing(std::string_view mask, float value, bool endLine = false) { console.printUsing(mask, value, endLine); }
+    void tabTo(double column) { console.tabTo(column); }
+
+    // Keyboard
+    std::string pollKey();
+    std::string waitKey();
+    // Waits until a key is buffered or `seconds` pass, without taking it;
+    // true when a key waits. This is how a countdown waits between redraws.
+    bool awaitKey(double seconds);
+    std::string inputLine(std::string_view prompt);
+    float inputNumber(std::string_view prompt);
+
+    // Clock
+    float clockSeconds() const { return secondsSinceMidnight(clock.now()); }
+    std::string dateText() const { return formatDate(clock.now()); }
+    std::string timeText() const { return formatTime(clock.now()); }
+    double monotonicSeconds() const { return clock.monotonicSeconds(); }
+    void sleepSeconds(double seconds);
+
+    // Sound
+    void beep();
+    void tone(int frequency, int ticks);
+
+    // Random
+    void seedRandom(float seed);
+    float randomFraction();
+
+    // System
+    void runProgram(const std::string& path);
+    void deleteFile(const std::string& name);
+
+    // Shows the console now; the waiting operations do it themselves.
+    void present();
+
+private:
+    std::string readEntry(std::string_view prompt);
+
+    std::mt19937 random_;
+};

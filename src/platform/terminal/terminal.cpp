@@ -1,0 +1,244 @@
+// ncurses rendering, key decoding and signal handling for certprep.
+#include "platform/terminal/terminal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <ctime>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t pendingSignal = 0;
+
+extern "C" void onSignal(int sig) {
+    pendingSignal = sig;
+    if (signalPipe[1] >= 0) {
+        char c = static_cast<char>(sig);
+        ssize_t ignored = write(signalPipe[1], &c, 1);
+        (void)ignored;
+    }
+}
+
+void installSignals() {
+    if (signalPipe[0] < 0 && pipe(signalPipe) == 0) {
+        for (int fd : signalPipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void restoreSignals() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+}
+
+// The DOS colour order is not the curses order (DOS 1 is blue, 4 is red).
+constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short pairFor(int fg, int bg) { return static_cast<short>(1 + (fg & 15) * 8 + (bg & 7)); }
+
+void throwIfSignalled() {
+    if (pendingSignal != 0) throw Interrupted(pendingSignal);
+}
+
+}  // namespace
+
+std::string translateCursesKey(int code, bool isFunctionKey) {
+    auto ext = [](int scan) { return key::extended(scan); };
+    if (isFunctionKey) {
+        switch (code) {
+            case KEY_UP: return ext(key::kUp);
+            case KEY_DOWN: return ext(key::kDown);
+            case KEY_LEFT: return ext(key::kLeft);
+            case KEY_RIGHT: return ext(key::kRight);
+            case KEY_HOME: return ext(key::kHome);
+            case KEY_END: return ext(key::kEnd);
+            case KEY_PPAGE: return ext(key::kPageUp);
+            case KEY_NPAGE: return ext(key::kPageDown);
+            case KEY_IC: return ext(key::kInsert);
+            case KEY_DC: return ext(key::kDelete);
+            case KEY_BTAB: return ext(15);
+            case KEY_ENTER: return std::string(1, key::kEnter);
+            case KEY_BACKSPACE: return std::string(1, key::kBackspace);
+            default: break;
+        }
+        if (code >= KEY_F(1) && code <= KEY_F(10)) return ext(key::kF1 + (code - KEY_F(1)));
+        if (code == KEY_F(11)) return ext(133);
+        if (code == KEY_F(12)) return ext(134);
+        return "";
+    }
+    if (code == '\n' || code == '\r') return std::string(1, key::kEnter);
+    if (code == 127) return std::string(1, key::kBackspace);
+    if (code < 128) return std::string(1, static_cast<char>(code));
+    if (auto b = unicodeToCp437(static_cast<char32_t>(code))) return std::string(1, static_cast<char>(*b));
+    return "";
+}
+
+TerminalDevice::TerminalDevice() { start(); }
+
+TerminalDevice::~TerminalDevice() { release(); }
+
+void TerminalDevice::start() {
+    std::setlocale(LC_ALL, "");
+    unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    installSignals();
+    set_escdelay(25);
+    initscr();
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    if (has_colors()) {
+        start_color();
+        sixteenColors_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+        for (int fg = 0; fg < 16; ++fg)
+            for (int bg = 0; bg < 8; ++bg) {
+                short f = kCursesColor[fg & 7];
+                if (fg >= 8 && sixteenColors_) f = static_cast<short>(f + 8);
+                if (pairFor(fg, bg) < COLOR_PAIRS) init_pair(pairFor(fg, bg), f, kCursesColor[bg]);
+            }
+    }
+    active_ = true;
+    shownValid_ = false;
+}
+
+void TerminalDevice::release() {
+    if (!active_) return;
+    active_ = false;
+    endwin();
+    restoreSignals();
+}
+
+bool TerminalDevice::tooSmall() const { return LINES < Console::kRows || COLS < Console::kColumns; }
+
+void TerminalDevice::showTooSmall() {
+    erase();
+    attrset(A_NORMAL);
+    std::string msg = "certprep needs a terminal of at least 80x25; this one is " + std::to_string(COLS) + "x" +
+                      std::to_string(LINES) + ". Please enlarge it.";
+    mvaddnstr(0, 0, msg.c_str(), COLS * LINES);
+    refresh();
+    shownValid_ = false;
+}
+
+void TerminalDevice::redrawAll() {
+    shownValid_ = false;
+    clearok(curscr, TRUE);
+}
+
+void TerminalDevice::present(const Console& console) {
+    if (!active_) return;
+    last_ = &console;
+    if (tooSmall()) return showTooSmall();
+    for (int r = 1; r <= Console::kRows; ++r) {
+        for (int c = 1; c <= Console::kColumns; ++c) {
+            const Cell& cell = console.cell(r, c);
+            Cell& was = shown_[(r - 1) * Console::kColumns + (c - 1)];
+            if (shownValid_ && was == cell) continue;
+            was = cell;
+            int fg = cell.fg & 15;
+            attr_t attr = COLOR_PAIR(pairFor(fg, cell.bg));
+            if (cell.fg >= 16) attr |= A_BLINK;
+            if (fg >= 8 && !sixteenColors_) attr |= A_BOLD;
+            cchar_t cc;
+            wchar_t text[2] = {0, 0};
+            text[0] = unicode_ ? static_cast<wchar_t>(cp437ToUnicode(cell.ch))
+                               : static_cast<wchar_t>(static_cast<unsigned char>(cp437ToAscii(cell.ch)));
+            setcchar(&cc, text, attr, 0, nullptr);
+            // The bottom-right cell answers ERR but is stored all the same.
+            mvadd_wch(r - 1, c - 1, &cc);
+        }
+    }
+    shownValid_ = true;
+    int col = console.cursorColumn() > Console::kColumns ? Console::kColumns : console.cursorColumn();
+    move(console.cursorRow() - 1, col - 1);
+    refresh();
+}
+
+bool TerminalDevice::readKeys(Keyboard& keys) {
+    bool got = false;
+    timeout(0);
+    for (;;) {
+        wint_t ch;
+        int rc = get_wch(&ch);
+        if (rc == ERR) break;
+        if (rc == KEY_CODE_YES && ch == KEY_RESIZE) {
+            sawResize_ = true;
+            continue;
+        }
+        if (tooSmall()) continue;  // keys typed at the notice are not answers
+        std::string code = translateCursesKey(static_cast<int>(ch), rc == KEY_CODE_YES);
+        if (!code.empty()) {
+            keys.push(code);
+            got = true;
+        }
+    }
+    if (sawResize_) {
+        sawResize_ = false;
+        redrawAll();
+        if (last_) present(*last_);
+    }
+    return got;
+}
+
+void TerminalDevice::awaitKey(Keyboard& keys, double seconds) {
+    if (!active_) throw Interrupted(SIGHUP);
+    double deadline = -1;
+    struct timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    double now = ts.tv_sec + ts.tv_nsec / 1e9;
+    if (seconds >= 0) deadline = now + seconds;
+    for (;;) {
+        throwIfSignalled();
+        if (readKeys(keys) || !keys.empty()) return;
+        int waitMs = -1;
+        if (deadline >= 0) {
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            double left = deadline - (ts.tv_sec + ts.tv_nsec / 1e9);
+            if (left <= 0) return;
+            waitMs = static_cast<int>(std::ceil(left * 1000));
+        }
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+        int rc = poll(fds, 2, waitMs);
+        if (rc < 0 && errno != EINTR) throw Interrupted(SIGHUP);
+        if (fds[1].revents & POLLIN) {
+            char drain[16];
+            while (read(signalPipe[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (fds[0].revents & (POLLHUP | POLLERR)) throw Interrupted(SIGHUP);
+    }
+}
+
+void TerminalDevice::beep() {
+    if (active_) ::beep();
+}
+
+void TerminalDevice::tone(int, int) {
+    // No speaker here: the terminal bell stands in for the tone.
+    if (active_) ::beep();
+}
+
+void TerminalDevice::runProgram(const std::string& path) {
+    release();
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    // The start failed: take the terminal back so the run can go on.
+    start();
+}

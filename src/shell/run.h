@@ -1,0 +1,59 @@
+// The run-wide state: everything the procedures share, under the names the
+// screens use, with the one buffer of each record type and the open files.
+// Numbers are single-precision reals; arrays counted from 1 leave index 0
+// unused.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "files/record_file.h"
+#include "files/records.h"
+#include "platform/platform.h"
+
+struct Run {
+    explicit Run(Platform& platform)
+        : io(platform),
+          questionFile(platform.faults),
+          answerFile(platform.faults),
+          wrongFile(platform.faults),
+          scoreFile(platform.faults) {}
+
+    Platform& io;
+
+    std::string keyUp, keyDown;
+    std::array<std::string, 46> subjectFile, subjectTitle;
+    int subjectCount = 0;
+    std::string storedPassword;
+    float scoreCount = 0;
+    float writtenMode = 0;
+    std::string chosenFile;
+
+    float questionsInFile = 0, questionsWanted = 0, secondsPerQuestion = 0;
+    std::string takerName;
+    float startTime = 0, rightCount = 0, wrongCount = 0, scorePercent = 0, elapsedSeconds = 0;
+    std::array<float, 1001> questionOrder{};
+    std::array<float, 1001> questionPool{};
+    float remainingCount = 0;
+    float shownNumber = 0, givenChoice = 0;
+    float printedCount = 0, questionsOnPage = 0;
+    std::array<float, 151> answerKey{};
+
+    QuestionRecord questionRecord;
+    AnswerRecord answerRecord;
+    WrongAnswerRecord wrongAnswerRecord;
+    ScoreRecord scoreRecord;
+
+    // The channels: 1 question file, 2 answer file, 3 wrong-answer log, 4 score log.
+    RecordFile questionFile, answerFile, wrongFile, scoreFile;
+
+    void closeSubjectFiles() {
+        questionFile.close();
+        answerFile.close();
+        wrongFile.close();
+    }
+    void closeAllFiles() {
+        closeSubjectFiles();
+        scoreFile.close();
+    }
+};
