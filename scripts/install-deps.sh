@@ -9,6 +9,7 @@ packages=(
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
   tmux poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,101 @@
+// Fuzz targets over the readers of outside input.
+#include "targets.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "files/records.h"
+#include "pdf/printout_pdf.h"
+#include "files/subject_list.h"
+#include "platform/console.h"
+#include "platform/entry.h"
+#include "platform/format.h"
+#include "platform/printer.h"
+
+namespace {
+
+std::string_view bytes(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void subjectList(const std::uint8_t* data, std::size_t size) {
+    try {
+        SubjectList list = parseSubjectList(bytes(data, size));
+        check(list.subjectCount >= 0 && list.subjectCount <= SubjectList::kMaxSubjects);
+    } catch (const SubjectListError&) {
+    }
+}
+
+void entry(const std::uint8_t* data, std::size_t size) {
+    auto text = bytes(data, size);
+    auto item = parseEntryText(text);
+    if (item) check(item->size() <= text.size());
+    parseEntryNumber(text);
+    leadingNumber(text);
+}
+
+// Any text printed anywhere on the console: control codes act, everything
+// else lands in a cell, and the cursor never leaves the screen.
+void console(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) return;
+    FaultRule faults;
+    faults.skipFaults = true;
+    Console c(faults);
+    c.setPrintWindow(1 + data[0] % 25, 25);
+    c.moveCursor(1 + data[1] % 25, 1 + data[2] % 80);
+    c.printText(bytes(data + 4, size - 4), (data[3] & 1) != 0);
+    c.tabTo(static_cast<signed char>(data[3]));
+    check(c.cursorRow() >= 1 && c.cursorRow() <= 25 && c.cursorColumn() >= 1 && c.cursorColumn() <= 81);
+    MemoryPrinter sink;
+    Printer p(sink, faults);
+    p.printText(bytes(data, size));
+    check(p.column() >= 1 && p.column() <= Printer::kWidth);
+}
+
+// Decoding then encoding a whole record gives back its bytes.
+void records(const std::uint8_t* data, std::size_t size) {
+    auto in = bytes(data, size);
+    auto roundTrip = [&](auto decoded, std::size_t length) {
+        if (in.size() >= length) check(decoded.encode() == in.substr(0, length));
+        else check(decoded.encode().size() == length);
+    };
+    roundTrip(QuestionRecord::decode(in), QuestionRecord::kLength);
+    roundTrip(AnswerRecord::decode(in), AnswerRecord::kLength);
+    roundTrip(WrongAnswerRecord::decode(in), WrongAnswerRecord::kLength);
+    roundTrip(ScoreRecord::decode(in), ScoreRecord::kLength);
+    if (size >= 4) {
+        float value;
+        std::memcpy(&value, data, sizeof value);
+        formatNumber(value);
+        formatUsing(bytes(data + 4, size - 4), value);
+    }
+}
+
+// Any printer stream renders to a PDF, or is refused with a reason.
+void printout(const std::uint8_t* data, std::size_t size) {
+    std::string problem;
+    renderPrintoutPdf(bytes(data, size), "/dev/null", &problem);
+}
+
+}  // namespace
+
+const FuzzTarget kFuzzTargets[] = {
+    {"subject_list", subjectList},
+    {"entry", entry},
+    {"console", console},
+    {"records", records},
+    {"printout", printout},
+    {nullptr, nullptr},
+};
+
+const FuzzTarget* findFuzzTarget(const char* name) {
+    for (const FuzzTarget* t = kFuzzTargets; t->name; ++t)
+        if (std::strcmp(t->name, name) == 0) return t;
+    return nullptr;
+}

@@ -1,0 +1,17 @@
+// The fuzz targets: each takes arbitrary bytes and must neither crash, hang
+// nor break its invariants. The same functions replay the seed corpus and
+// every input a fuzzer ever found as ordinary tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct FuzzTarget {
+    const char* name;
+    void (*run)(const std::uint8_t* data, std::size_t size);
+};
+
+// All targets, ended by {nullptr, nullptr}.
+extern const FuzzTarget kFuzzTargets[];
+
+const FuzzTarget* findFuzzTarget(const char* name);
