@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/record_file.h"
@@ -46,7 +47,39 @@ bool commitTempFile(const std::string& path, std::string* problem) {
     return true;
 }
 
+namespace {
+
+// A device or a pipe (/dev/stdout, a named pipe) cannot be replaced by a
+// rename, and must not be: renaming over /dev/null would put a plain file
+// in its place. Such a target takes the bytes as they come.
+bool isSpecialFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+bool writeStraight(const std::string& path, std::string_view bytes, std::string* problem) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    size_t done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    int error = errno;
+    bool ok = fd >= 0 && done == bytes.size();
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok && problem) *problem = "cannot write " + path + ": " + std::strerror(error);
+    return ok;
+}
+
+}  // namespace
+
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* problem) {
+    if (isSpecialFile(path)) return writeStraight(path, bytes, problem);
     if (!writeTempFile(path, bytes, problem)) return false;
     if (commitTempFile(path, problem)) return true;
     ::unlink(tempFileFor(path).c_str());

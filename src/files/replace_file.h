@@ -17,5 +17,5 @@ bool writeTempFile(const std::string& path, std::string_view bytes, std::string*
 // temporary file stays, for the caller to finish or remove.
 bool commitTempFile(const std::string& path, std::string* problem);
 
-// Both steps in one.
+// Both steps in one. A device or a pipe is written straight through.
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* problem);

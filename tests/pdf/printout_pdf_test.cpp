@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -167,4 +168,16 @@ TEST(PrintoutPdf, ReplacesAnOlderPdf) {
     render(std::string("second\r\n"));
     EXPECT_EQ(wordsOf("out.pdf"), (std::vector<Word>{{1, 1, 1, "second"}}));
     EXPECT_FALSE(dir.exists("out.pdf.tmp"));
+}
+
+TEST(PrintoutPdf, WritesStraightIntoADeviceOrPipe) {
+    TempDir dir;
+    ASSERT_EQ(runCommand("mkfifo pipe").status, 0);
+    CommandResult reader;
+    std::thread drain([&] { reader = runCommand("cat pipe"); });
+    std::string problem;
+    EXPECT_TRUE(renderPrintoutPdf("piped\r\n", "pipe", &problem)) << problem;
+    drain.join();
+    EXPECT_EQ(reader.output.rfind("%PDF-", 0), 0u);
+    EXPECT_FALSE(dir.exists("pipe.tmp"));
 }
