@@ -1,15 +1,89 @@
-// Not built yet: a plain notice, then back to the main menu.
+// Test set-up, shared by the review test and the written test: open the
+// chosen subject's files, ask what the test should be, and put all of the
+// subject's questions into a random order.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "files/data_files.h"
+#include "platform/rounding.h"
+#include "review/review.h"
 #include "shell/run.h"
 #include "shell/steps.h"
 
+namespace {
+
+constexpr int kMostQuestions = 1000;
+
+void OpenSubjectFiles(Run& run) {
+    run.questionFile.open(resolveDataFile(run.chosenFile + ".que"), QuestionRecord::kLength);
+    run.answerFile.open(resolveDataFile(run.chosenFile + ".ans"), AnswerRecord::kLength);
+    if (run.writtenMode == 0) {
+        run.wrongFile.open(resolveDataFile(run.chosenFile + ".wrg"), WrongAnswerRecord::kLength);
+        run.wrongCount = static_cast<float>(run.wrongFile.lengthBytes() / static_cast<long long>(WrongAnswerRecord::kLength));
+    }
+    run.questionsInFile =
+        static_cast<float>(run.questionFile.lengthBytes()) / static_cast<float>(QuestionRecord::kLength);
+}
+
+}  // namespace
+
+int WholeQuestions(const Run& run) {
+    double whole = std::floor(static_cast<double>(run.questionsInFile));
+    return static_cast<int>(std::clamp(whole, 0.0, static_cast<double>(kMostQuestions)));
+}
+
 Step PrepareTest(Run& run) {
     auto& io = run.io;
+    OpenSubjectFiles(run);
     io.setColor(15, 1);
+    if (run.writtenMode == 0) {
+        io.moveCursor(19, 15);
+        run.takerName = io.inputLine("Type your first & last name: ");
+    }
+    io.moveCursor(21, 15);
+    io.printText("Press <RETURN> for all");
+    io.printNumber(run.questionsInFile);
+    io.printText("questions", true);
+    io.moveCursor(20, 15);
+    run.questionsWanted = io.inputNumber("how many questions do you want: ");
+    if (run.questionsWanted == 0) run.questionsWanted = run.questionsInFile;
+    // A test never asks for a position that the shuffle did not fill: past
+    // the subject's whole records lie record 0 and questions of an earlier
+    // subject.
+    run.questionsWanted = std::min(run.questionsWanted, static_cast<float>(WholeQuestions(run)));
+    if (run.writtenMode == 0) {
+        io.moveCursor(21, 15);
+        io.printText("<RETURN> = 120 second time limit per question", true);
+        io.moveCursor(20, 15);
+        run.secondsPerQuestion = io.inputNumber("How many seconds per question? (1 to 120) ");
+        if (run.secondsPerQuestion == 0) run.secondsPerQuestion = 120;
+    }
+    io.setColor(14, 1);
     io.clearScreen();
-    io.moveCursor(12, 20);
-    io.printText("This part of certprep is not ready yet.", true);
-    io.moveCursor(14, 27);
-    io.printText("Press Any Key To Continue", true);
-    io.waitKey();
-    return Step::MainMenu;
+    run.scorePercent = 0;
+    run.startTime = io.clockSeconds();
+    run.rightCount = 0;
+    const std::string relax = "Relax While I Prepare Your Test";
+    io.moveCursor(12, roundHalfEven(40 - static_cast<double>(relax.size()) / 2));
+    io.printText(relax, true);
+    ShuffleQuestions(run);
+    return run.writtenMode == 1 ? Step::PrintQuestionSheets : Step::RunReviewTest;
+}
+
+void ShuffleQuestions(Run& run) {
+    auto& io = run.io;
+    const int count = WholeQuestions(run);
+    for (int i = 1; i <= count; ++i) run.questionPool[i] = static_cast<float>(i);
+    run.remainingCount = static_cast<float>(count);
+    io.seedRandom(io.clockSeconds());
+    for (int position = 1; position <= count; ++position) {
+        // The product at full precision, so that pick never reaches past
+        // the undrawn entries.
+        auto pick = static_cast<size_t>(std::floor(static_cast<double>(io.randomFraction()) * run.remainingCount)) + 1;
+        float taken = run.questionPool[pick];
+        run.questionPool[pick] = run.questionPool[static_cast<size_t>(run.remainingCount)];
+        run.remainingCount -= 1;
+        run.questionOrder[position] = taken;
+    }
 }

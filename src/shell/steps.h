@@ -25,6 +25,7 @@ void ShowMainMenu(Run& run);
 Step MainMenuLoop(Run& run);
 Step StartEditor(Run& run);
 Step SubjectSelection(Run& run);
+void DrawBanner(Run& run);
 Step PrepareTest(Run& run);
 Step RunReviewTest(Run& run);
 Step PrintQuestionSheets(Run& run);

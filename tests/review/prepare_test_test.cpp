@@ -1,0 +1,217 @@
+// The test set-up: its prompts over the subject list, the values it leaves
+// in the run, and the shuffle of the subject's record numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "review/review.h"
+#include "shell/steps.h"
+#include "support/harness.h"
+
+namespace {
+
+void WriteQuestions(Harness& h, const std::string& name, int count) {
+    std::vector<QuestionRecord> questions;
+    std::vector<AnswerRecord> answers;
+    for (int k = 1; k <= count; ++k) {
+        questions.push_back(makeQuestion({"Question " + std::to_string(k)}));
+        answers.push_back(makeAnswer({"yes", "no"}, 1));
+    }
+    h.writeSubject(name, questions, answers);
+}
+
+// Record numbers 1 to count, each once, in positions 1 to count.
+bool IsPermutation(const Run& run, int count) {
+    std::vector<float> seen(run.questionOrder.begin() + 1, run.questionOrder.begin() + 1 + count);
+    std::sort(seen.begin(), seen.end());
+    for (int k = 1; k <= count; ++k)
+        if (seen[k - 1] != static_cast<float>(k)) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(PrepareTest, AsksNameCountAndTimeOverTheSubjectList) {
+    Harness h;
+    WriteQuestions(h, "alg", 50);
+    h.run.chosenFile = "alg";
+    h.keys.type("Ann Lee\r");
+    EXPECT_THROW(PrepareTest(h.run), ScriptExhausted);
+    EXPECT_EQ(h.screen.row(19), std::string(14, ' ') + "Type your first & last name: Ann Lee");
+    EXPECT_EQ(h.screen.row(21), std::string(14, ' ') + "Press <RETURN> for all 50 questions");
+    EXPECT_EQ(h.screen.row(20), std::string(14, ' ') + "how many questions do you want:");
+    EXPECT_EQ(h.screen.colorAt(21, 15), (Color{15, 1}));
+    EXPECT_EQ(h.screen.cursorRow(), 20);
+    EXPECT_EQ(h.screen.cursorColumn(), 47);
+
+    Harness t;
+    WriteQuestions(t, "alg", 50);
+    t.run.chosenFile = "alg";
+    t.keys.type("Ann Lee\r10\r");
+    EXPECT_THROW(PrepareTest(t.run), ScriptExhausted);
+    EXPECT_EQ(t.screen.row(21), std::string(14, ' ') + "<RETURN> = 120 second time limit per question");
+    EXPECT_EQ(t.screen.row(20), std::string(14, ' ') + "How many seconds per question? (1 to 120)");
+}
+
+TEST(PrepareTest, ClearsTheScreenAndShufflesBeforeTheReviewTest) {
+    Harness h;
+    WriteQuestions(h, "alg", 5);
+    h.run.chosenFile = "alg";
+    h.run.rightCount = 4;
+    h.run.scorePercent = 80;
+    h.clock.advance(12.5);
+    h.keys.type("Ann Lee\r\r\r");
+    ASSERT_EQ(PrepareTest(h.run), Step::RunReviewTest) << h.screen.dump();
+    EXPECT_EQ(h.run.takerName, "Ann Lee");
+    EXPECT_EQ(h.run.rightCount, 0);
+    EXPECT_EQ(h.run.scorePercent, 0);
+    EXPECT_FLOAT_EQ(h.run.startTime, 9 * 3600 + 30 * 60 + 12.5f);
+    for (int r = 1; r <= 25; ++r)
+        if (r != 12) {
+            EXPECT_EQ(h.screen.row(r), "") << "row " << r;
+        }
+    EXPECT_EQ(h.screen.row(12), std::string(23, ' ') + "Relax While I Prepare Your Test");
+    EXPECT_EQ(h.screen.colorAt(12, 24), (Color{14, 1}));
+    EXPECT_EQ(h.screen.colorAt(25, 80), (Color{14, 1}));
+    EXPECT_TRUE(IsPermutation(h.run, 5));
+    EXPECT_TRUE(h.run.questionFile.isOpen());
+    EXPECT_TRUE(h.run.answerFile.isOpen());
+    EXPECT_TRUE(h.run.wrongFile.isOpen());
+    EXPECT_TRUE(h.dir.exists("alg.wrg"));
+}
+
+TEST(PrepareTest, TakesCountsAndLimitsAsTypedWithinTheSubject) {
+    const struct {
+        int records;
+        int extraBytes;
+        const char* count;
+        const char* seconds;
+        float questionsInFile, questionsWanted, secondsPerQuestion;
+    } cases[] = {
+        {50, 0, "", "", 50, 50, 120},
+        {50, 0, "0", "0", 50, 50, 120},
+        {50, 0, "10", "30", 50, 10, 30},
+        {5, 0, "2.5", "2.5", 5, 2.5f, 2.5f},
+        {5, 0, "-3", "-5", 5, -3, -5},
+        // More than the subject holds asks only those it holds.
+        {3, 0, "10", "", 3, 3, 120},
+        // A partial record shows as a fraction but is never asked.
+        {2, 6, "", "", 400.0f / 197, 2, 120},
+        {0, 0, "", "", 0, 0, 120},
+        {0, 0, "5", "", 0, 0, 120},
+        // Only the first 1000 questions of a larger subject fit the order.
+        {1001, 0, "", "", 1001, 1000, 120},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        WriteQuestions(h, "alg", c.records);
+        if (c.extraBytes) h.dir.write("alg.que", h.dir.read("alg.que") + std::string(c.extraBytes, 'x'));
+        h.run.chosenFile = "alg";
+        h.keys.type(std::string("Ann\r") + c.count + "\r" + c.seconds + "\r");
+        std::string label = std::to_string(c.records) + " records, count '" + c.count + "', seconds '" + c.seconds + "'";
+        ASSERT_EQ(PrepareTest(h.run), Step::RunReviewTest) << label;
+        EXPECT_FLOAT_EQ(h.run.questionsInFile, c.questionsInFile) << label;
+        EXPECT_FLOAT_EQ(h.run.questionsWanted, c.questionsWanted) << label;
+        EXPECT_FLOAT_EQ(h.run.secondsPerQuestion, c.secondsPerQuestion) << label;
+        EXPECT_TRUE(IsPermutation(h.run, std::min(c.records, 1000))) << label;
+    }
+}
+
+TEST(PrepareTest, ShowsAFractionalCountAsItIs) {
+    Harness h;
+    h.dir.write("odd.que", std::string(400, ' '));
+    h.run.chosenFile = "odd";
+    h.keys.type("Ann\r");
+    EXPECT_THROW(PrepareTest(h.run), ScriptExhausted);
+    EXPECT_EQ(h.screen.row(21), std::string(14, ' ') + "Press <RETURN> for all 2.030457 questions");
+}
+
+TEST(PrepareTest, CreatesMissingFilesAndCountsTheLeftOverLog) {
+    Harness h;
+    h.dir.write("net.wrg", std::string(10, '\x01'));
+    h.run.chosenFile = "NET";
+    h.keys.type("Ann\r\r\r");
+    ASSERT_EQ(PrepareTest(h.run), Step::RunReviewTest);
+    EXPECT_EQ(h.run.wrongCount, 2);
+    EXPECT_EQ(h.run.questionsWanted, 0);
+    // The list may name a subject in another case than its files.
+    EXPECT_EQ(h.run.wrongFile.path(), "net.wrg");
+    EXPECT_TRUE(h.dir.exists("NET.que"));
+    EXPECT_TRUE(h.dir.exists("NET.ans"));
+}
+
+TEST(PrepareTest, AWrittenTestAsksOnlyTheCount) {
+    Harness h;
+    WriteQuestions(h, "alg", 4);
+    h.run.chosenFile = "alg";
+    h.run.writtenMode = 1;
+    h.run.takerName = "Earlier";
+    h.run.secondsPerQuestion = 30;
+    h.run.wrongCount = 7;
+    h.keys.type("3\r");
+    ASSERT_EQ(PrepareTest(h.run), Step::PrintQuestionSheets) << h.screen.dump();
+    EXPECT_EQ(h.run.questionsWanted, 3);
+    EXPECT_EQ(h.run.takerName, "Earlier");
+    EXPECT_EQ(h.run.secondsPerQuestion, 30);
+    EXPECT_EQ(h.run.wrongCount, 7);
+    EXPECT_FALSE(h.run.wrongFile.isOpen());
+    EXPECT_FALSE(h.dir.exists("alg.wrg"));
+    EXPECT_TRUE(IsPermutation(h.run, 4));
+    EXPECT_EQ(h.screen.row(12), std::string(23, ' ') + "Relax While I Prepare Your Test");
+}
+
+TEST(ShuffleQuestions, GivesEveryOrderOfASubjectEquallyOften) {
+    // 24 000 shuffles of four questions, each seeded from a different time
+    // of day: every one of the 24 orders should come up about 1000 times.
+    Harness h;
+    h.run.questionsInFile = 4;
+    std::map<std::vector<float>, int> seen;
+    const int kShuffles = 24000;
+    for (int k = 0; k < kShuffles; ++k) {
+        h.clock.advance(0.01);
+        ShuffleQuestions(h.run);
+        ASSERT_TRUE(IsPermutation(h.run, 4));
+        ++seen[{h.run.questionOrder.begin() + 1, h.run.questionOrder.begin() + 5}];
+    }
+    ASSERT_EQ(seen.size(), 24u);
+    double expected = kShuffles / 24.0, chiSquare = 0;
+    for (const auto& [order, n] : seen) chiSquare += (n - expected) * (n - expected) / expected;
+    // The 99.9th percentile of chi-square with 23 degrees of freedom.
+    EXPECT_LT(chiSquare, 49.73);
+
+    // Each record number should be equally likely in each position of a
+    // larger subject, too.
+    h.run.questionsInFile = 10;
+    int firstIsTen = 0, lastIsOne = 0;
+    for (int k = 0; k < 10000; ++k) {
+        h.clock.advance(0.01);
+        ShuffleQuestions(h.run);
+        firstIsTen += h.run.questionOrder[1] == 10;
+        lastIsOne += h.run.questionOrder[10] == 1;
+    }
+    EXPECT_NEAR(firstIsTen, 1000, 120);
+    EXPECT_NEAR(lastIsOne, 1000, 120);
+}
+
+TEST(ShuffleQuestions, RewritesOnlyTheSubjectsPositions) {
+    Harness h;
+    h.run.questionsInFile = 40;
+    ShuffleQuestions(h.run);
+    auto before = h.run.questionOrder;
+    h.run.questionsInFile = 30;
+    h.clock.advance(1);
+    ShuffleQuestions(h.run);
+    EXPECT_TRUE(IsPermutation(h.run, 30));
+    for (int k = 31; k <= 40; ++k) EXPECT_EQ(h.run.questionOrder[k], before[k]) << "position " << k;
+    EXPECT_EQ(h.run.questionOrder[41], 0);
+
+    h.run.questionsInFile = 1;
+    ShuffleQuestions(h.run);
+    EXPECT_EQ(h.run.questionOrder[1], 1);
+    h.run.questionsInFile = 0;
+    ShuffleQuestions(h.run);
+    EXPECT_EQ(h.run.questionOrder[1], 1);
+}
