@@ -1,0 +1,91 @@
+// The real certprep in a real terminal: the main menu comes up at 80x25,
+// ignores a wrong key, quits cleanly, gives the terminal back after a
+// signal, and waits politely in a terminal that is too small.
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+#include "support/tmux.h"
+
+namespace {
+
+const std::string kProgram = std::string(CERTPREP_BINARY_DIR) + "/certprep";
+
+TmuxOptions utf8(TmuxOptions options = {}) {
+    options.env.push_back({"LC_ALL", "C.UTF-8"});
+    return options;
+}
+
+TEST(MainMenuE2E, ShowsTheMenuIgnoresAWrongKeyAndQuitsWithStatusZero) {
+    TempDir dir;
+    dir.write("files.lst", "net,Networks\r\n");
+    Tmux t(kProgram, dir.path(), utf8());
+    ASSERT_TRUE(t.waitForRow(17, "6 - QUIT Program")) << t.lastScreen();
+    EXPECT_EQ(t.row(9).substr(34, 9), "MAIN MENU");
+    EXPECT_EQ(t.row(12).substr(26), "1 - Take Review Test");
+    EXPECT_EQ(t.cursor(), (std::pair{18, 1}));
+
+    t.sendKey("x");
+    t.sendKey("Down");
+    ASSERT_TRUE(t.waitForRow(17, "6 - QUIT Program")) << t.lastScreen();
+    EXPECT_FALSE(t.exited());
+
+    t.sendKey("6");
+    EXPECT_EQ(t.waitForExit(), 0) << t.lastScreen();
+    t.screen();
+    EXPECT_EQ(t.lastScreen().find("MAIN MENU"), std::string::npos) << "the terminal was not given back:\n"
+                                                                   << t.lastScreen();
+}
+
+TEST(MainMenuE2E, EndsOnSignalsWithTheTerminalRestored) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        TempDir dir;
+        dir.write("files.lst", "");
+        Tmux t(kProgram, dir.path(), utf8());
+        ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
+        ASSERT_TRUE(t.signalProgram(sig));
+        EXPECT_EQ(t.waitForExit(), 128 + sig) << "signal " << sig;
+        t.screen();
+        EXPECT_EQ(t.lastScreen().find("MAIN MENU"), std::string::npos) << "signal " << sig << "\n" << t.lastScreen();
+    }
+}
+
+TEST(MainMenuE2E, CtrlCEndsTheProgram) {
+    TempDir dir;
+    dir.write("files.lst", "");
+    Tmux t(kProgram, dir.path(), utf8());
+    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
+    t.sendKey("C-c");
+    EXPECT_EQ(t.waitForExit(), 128 + SIGINT) << t.lastScreen();
+}
+
+TEST(MainMenuE2E, ATooSmallTerminalShowsANoticeUntilItIsEnlarged) {
+    TempDir dir;
+    dir.write("files.lst", "");
+    TmuxOptions small = utf8();
+    small.columns = 70;
+    small.rows = 20;
+    Tmux t(kProgram, dir.path(), small);
+    ASSERT_TRUE(t.waitForText("at least 80x25")) << t.lastScreen();
+    t.sendKey("6");  // keys at the notice are not answers
+    t.resize(80, 25);
+    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
+    EXPECT_FALSE(t.exited());
+    t.sendKey("6");
+    EXPECT_EQ(t.waitForExit(), 0) << t.lastScreen();
+}
+
+TEST(MainMenuE2E, AMissingSubjectListEndsWithAReport) {
+    TempDir dir;
+    // The report goes to a file: tmux may drop the last output of a pane
+    // whose program has already ended.
+    Tmux t(kProgram + " 2>report.txt", dir.path(), utf8());
+    auto status = t.waitForExit();
+    ASSERT_TRUE(status.has_value()) << t.lastScreen();
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(dir.read("report.txt").find("files.lst"), std::string::npos) << dir.read("report.txt");
+}
+
+}  // namespace
