@@ -1,15 +1,45 @@
-// Not built yet: a plain notice, then back to the main menu.
+// The body of a review test: the questions in their shuffled order, the
+// right answers counted and every wrong one logged at once, then the
+// results and the review of the wrong answers.
+#include "platform/rounding.h"
+#include "review/review.h"
 #include "shell/run.h"
 #include "shell/steps.h"
 
+namespace {
+
+constexpr int kMostQuestions = 1000;
+
+// On disk before the next question, so that a test left with Escape or
+// cut off keeps every wrong answer for the next review of the subject.
+void LogWrongAnswer(Run& run, double n) {
+    run.wrongAnswerRecord.questionNumber = toInt16(n);
+    run.wrongAnswerRecord.givenChoice = toInt16(run.givenChoice);
+    run.wrongCount += 1;
+    run.wrongFile.write(run.wrongCount, run.wrongAnswerRecord.encode());
+}
+
+}  // namespace
+
+// A read that the fault rule drops leaves the buffer as it was.
+void LoadQuestion(Run& run, double n) {
+    if (auto bytes = run.questionFile.read(n)) run.questionRecord = QuestionRecord::decode(*bytes);
+    if (auto bytes = run.answerFile.read(n)) run.answerRecord = AnswerRecord::decode(*bytes);
+}
+
 Step RunReviewTest(Run& run) {
-    auto& io = run.io;
-    io.setColor(15, 1);
-    io.clearScreen();
-    io.moveCursor(12, 20);
-    io.printText("This part of certprep is not ready yet.", true);
-    io.moveCursor(14, 27);
-    io.printText("Press Any Key To Continue", true);
-    io.waitKey();
-    return Step::MainMenu;
+    const float limit = run.questionsWanted;
+    for (int q = 1; q <= limit && q <= kMostQuestions; ++q) {
+        run.shownNumber = static_cast<float>(q);
+        double n = roundHalfEven(run.questionOrder[q]);
+        LoadQuestion(run, n);
+        if (AskQuestion(run) == Asked::Abandoned) return Step::MainMenu;
+        if (run.answerRecord.correctChoice == run.givenChoice)
+            run.rightCount += 1;
+        else
+            LogWrongAnswer(run, n);
+    }
+    ShowStatistics(run);
+    if (ReviewWrongAnswers(run) == Asked::Abandoned) return Step::MainMenu;
+    return Step::SubjectSelection;
 }

@@ -1,0 +1,98 @@
+// One timed question: the framed question and its five choices, a live
+// countdown, one key as the answer, its echo and the verdict.
+#include <cmath>
+#include <string>
+
+#include "platform/rounding.h"
+#include "review/review.h"
+#include "shell/run.h"
+
+namespace {
+
+constexpr const char* kCountdownMask = "Remaining Time: ### seconds";
+
+void DrawQuestion(Run& run) {
+    auto& io = run.io;
+    for (int row = 2; row <= 14; ++row) {
+        io.moveCursor(row, 1);
+        io.printText(std::string(79, ' '), true);
+    }
+    io.setColor(14, 1);
+    io.moveCursor(1, 1);
+    io.printText("question #");
+    io.printNumber(run.shownNumber);
+    io.printText(" of");
+    io.printNumber(run.questionsWanted, true);
+    const std::string rule(69, '\xCD');
+    io.moveCursor(3, 6);
+    io.printText("\xC9" + rule + "\xBB", true);
+    for (int k = 1; k <= 3; ++k) {
+        io.moveCursor(3 + k, 6);
+        io.printText("\xBA  ");
+        io.printText(run.questionRecord.textLine(k));
+        io.printText("  \xBA", true);
+    }
+    io.moveCursor(7, 6);
+    io.printText("\xC8" + rule + "\xBC", true);
+    for (int k = 1; k <= 5; ++k) {
+        io.moveCursor(7 + k, 15);
+        io.printText(run.answerRecord.choiceLine(k), true);
+    }
+    io.moveCursor(14, 15);
+    io.printText("answer: ");
+}
+
+// Seconds until the countdown, now showing `shown`, shows another value.
+// The mask rounds half away from zero, so `shown` stands until the time
+// left falls below shown - 0.5; a hair more makes sure it has.
+double UntilNextChange(double left, double shown) {
+    double wait = left - (shown - 0.5) + 0.001;
+    return std::max(0.0, std::min(wait, left));
+}
+
+// Counts down until a key comes or the time is up; "" when it ran out.
+// The deadline lies on the monotonic clock, so a question on screen at
+// midnight still ends after its limit, and the numbers shown are the ones
+// the time of day would give.
+std::string AwaitAnswer(Run& run) {
+    auto& io = run.io;
+    const double deadline = io.monotonicSeconds() + run.secondsPerQuestion;
+    std::string pressedKey;
+    while (pressedKey.empty() && io.monotonicSeconds() < deadline) {
+        float left = static_cast<float>(deadline - io.monotonicSeconds());
+        io.moveCursor(1, 25);
+        io.printUsing(kCountdownMask, left, true);
+        pressedKey = io.pollKey();
+        // Sleep until a key comes or the shown number next changes, rather
+        // than redrawing the same digits hundreds of times a second.
+        if (pressedKey.empty()) io.awaitKey(UntilNextChange(deadline - io.monotonicSeconds(), roundHalfAway(left)));
+    }
+    return pressedKey;
+}
+
+}  // namespace
+
+Asked AskQuestion(Run& run) {
+    auto& io = run.io;
+    DrawQuestion(run);
+    std::string pressedKey = AwaitAnswer(run);
+    io.setColor(15, 1);
+    if (pressedKey.empty()) pressedKey.push_back('@');
+    if (pressedKey == std::string(1, key::kEscape)) return Asked::Abandoned;
+    for (char& c : pressedKey)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    io.moveCursor(14, 23);
+    io.printText(pressedKey, true);
+    run.givenChoice = static_cast<float>(static_cast<unsigned char>(pressedKey[0])) - 64;
+    io.moveCursor(14, 25);
+    if (run.givenChoice == run.answerRecord.correctChoice) {
+        io.printText("is Right", true);
+    } else {
+        io.printText("is Wrong", true);
+        io.tone(999, 1);
+    }
+    // The keyboard is never emptied, so a key typed during the pause ends
+    // it and answers the next question.
+    io.sleepSeconds(1);
+    return Asked::Answered;
+}

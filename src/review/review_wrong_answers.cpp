@@ -1,0 +1,35 @@
+// The review of the wrong answers: every question in the subject's log is
+// asked again with the logged answer shown and the right one pointed out,
+// then the subject's files are closed and the log deleted.
+#include <string>
+
+#include "review/review.h"
+#include "shell/run.h"
+
+Asked ReviewWrongAnswers(Run& run) {
+    auto& io = run.io;
+    io.clearScreen();
+    // Only for this review; every test's set-up asks for its limit again.
+    run.secondsPerQuestion = 120;
+    for (int entry = 1; entry <= run.wrongCount; ++entry) {
+        if (auto bytes = run.wrongFile.read(entry)) run.wrongAnswerRecord = WrongAnswerRecord::decode(*bytes);
+        const WrongAnswerRecord& logged = run.wrongAnswerRecord;
+        run.shownNumber = logged.questionNumber;
+        LoadQuestion(run, logged.questionNumber);
+        io.setColor(14, 1);
+        io.moveCursor(15, 15);
+        io.printText("Your original answer was: ");
+        io.printText(std::string(1, static_cast<char>(logged.givenChoice + 64)), true);
+        if (AskQuestion(run) == Asked::Abandoned) return Asked::Abandoned;
+        if (run.givenChoice != run.answerRecord.correctChoice) {
+            io.setColor(31, 1);
+            io.moveCursor(7 + run.answerRecord.correctChoice, 1);
+            io.printText("Right Answer->", true);
+            io.sleepSeconds(1);
+        }
+    }
+    const std::string log = run.wrongFile.path();
+    run.closeSubjectFiles();
+    io.deleteFile(log);
+    return Asked::Answered;
+}
