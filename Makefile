@@ -1,5 +1,6 @@
 # Thin wrapper over CMake. `make` builds, `make demo` runs certprep on the
-# sample subjects, `make test` builds and runs every test.
+# sample subjects, `make test` builds and runs every test, `make bench` runs
+# the benchmarks.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -37,6 +38,9 @@ fuzz: deps
 # A short bounded run of every fuzz target, for CI.
 fuzz-smoke: deps
 	@scripts/fuzz.sh 20 $(BUILD)-fuzz
+
+bench: build
+	@cmake --build $(BUILD) --target bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

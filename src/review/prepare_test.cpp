@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kMostQuestions = 1000;
-
 void OpenSubjectFiles(Run& run) {
     run.questionFile.open(resolveDataFile(run.chosenFile + ".que"), QuestionRecord::kLength);
     run.answerFile.open(resolveDataFile(run.chosenFile + ".ans"), AnswerRecord::kLength);

@@ -8,6 +8,9 @@ struct Run;
 
 enum class Asked { Answered, Abandoned };
 
+// questionOrder ends here, so no test asks more questions than this.
+constexpr int kMostQuestions = 1000;
+
 void ShuffleQuestions(Run& run);
 Asked AskQuestion(Run& run);
 void ShowStatistics(Run& run);

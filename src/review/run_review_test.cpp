@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kMostQuestions = 1000;
-
 // On disk before the next question, so that a test left with Escape or
 // cut off keeps every wrong answer for the next review of the subject.
 void LogWrongAnswer(Run& run, double n) {
