@@ -53,6 +53,21 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return out;
 }
 
+bool readFileIfThere(const std::string& path, std::string& out, std::string* problem) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        out.clear();
+        return true;
+    }
+    auto content = readWholeFile(path);
+    if (!content) {
+        if (problem) *problem = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    out = std::move(*content);
+    return true;
+}
+
 std::string readPasswordSlot(const std::string& path) {
     std::string slot(kPasswordSlotLength, '\0');
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -23,6 +23,10 @@ std::string resolveDataFile(const std::string& name);
 
 // The whole content of a file; nullopt when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
+// The same, but a missing file reads as empty: false (and why) only for a
+// file that is there and cannot be read, which must never be taken for an
+// empty one and then overwritten.
+bool readFileIfThere(const std::string& path, std::string& out, std::string* problem);
 
 // The 8 bytes at the slot; zero bytes where the file is missing or short.
 std::string readPasswordSlot(const std::string& path);

@@ -54,23 +54,34 @@ std::string readSubjectItem(std::string_view text, size_t& pos) {
     return item;
 }
 
-SubjectList parseSubjectList(std::string_view content) {
+SubjectList readSubjectListPrefix(std::string_view content, std::string* problem) {
     auto mark = content.find('\x1a');
     std::string_view text = content.substr(0, mark);
     SubjectList list;
+    if (problem) problem->clear();
     size_t pos = 0;
     int count = 0;
     while (pos < text.size()) {
         ++count;
-        std::string name = readSubjectItem(text, pos);
-        std::string title = readSubjectItem(text, pos);
-        if (count <= SubjectList::kMaxSubjects) {
-            list.subjectFile[count] = std::move(name);
-            list.subjectTitle[count] = std::move(title);
-        } else {
+        std::string name, title;
+        try {
+            name = readSubjectItem(text, pos);
+            title = readSubjectItem(text, pos);
+        } catch (const SubjectListError& e) {
+            if (problem) *problem = e.what();
             break;
         }
+        if (count > SubjectList::kMaxSubjects) break;
+        list.subjectFile[count] = std::move(name);
+        list.subjectTitle[count] = std::move(title);
+        list.subjectCount = count;
     }
-    list.subjectCount = count > SubjectList::kMaxSubjects ? SubjectList::kMaxSubjects : count;
+    return list;
+}
+
+SubjectList parseSubjectList(std::string_view content) {
+    std::string problem;
+    SubjectList list = readSubjectListPrefix(content, &problem);
+    if (!problem.empty()) throw SubjectListError(problem);
     return list;
 }

@@ -20,6 +20,10 @@ struct SubjectList {
 // list ends inside an entry. Entries past the 45th are ignored.
 SubjectList parseSubjectList(std::string_view content);
 
+// The entries that stand before the first broken one, for tools that must
+// go on with what can be read; `problem` says what broke ("" when nothing).
+SubjectList readSubjectListPrefix(std::string_view content, std::string* problem);
+
 struct SubjectListError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
