@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kTries = 3;
 constexpr int kBoxTop = 9, kBoxLeft = 20, kBoxBottom = 15, kBoxRight = 60;
-constexpr int kEntryRow = 12, kEntryColumn = 39;
+constexpr int kEntryRow = 12, kEntryColumn = 41;
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 

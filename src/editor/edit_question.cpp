@@ -26,18 +26,21 @@ Form MakeForm(const QuestionRecord& q, const AnswerRecord& a) {
 }
 
 // A new question starts with its choices lettered: certprep shows the
-// choice lines exactly as stored and adds no letters of its own.
-AnswerRecord NewAnswer() {
-    AnswerRecord a;
-    for (int k = 1; k <= 5; ++k) a.choiceLine(k) = std::string(1, static_cast<char>('A' + k - 1)) + ") ";
-    return a;
+// choice lines exactly as stored and adds no letters of its own. The blank
+// after each letter stays, so the text typed at its end reads "A) text".
+void LetterChoices(Form& form) {
+    for (int k = 0; k < 5; ++k) {
+        TextField& f = form.fields[3 + k].field;
+        f.text = std::string(1, static_cast<char>('A' + k)) + ") ";
+        f.cursor = f.text.size();
+    }
 }
 
 void DrawQuestionForm(Editor& ed) {
     auto& io = ed.io;
     long n = ed.editing ? ed.editing : ed.bank.count() + 1;
     std::string context = ed.chosenFile + (ed.editing ? " - question " : " - new question ") + std::to_string(n);
-    DrawBackdrop(ed, context, "Tab \x18\x19 Field   Home End Bksp Del Edit   Enter on Right answer/F2 Save   Esc Back");
+    DrawBackdrop(ed, context, "Tab \x18\x19 Next field   F2 Save (or Enter on the right answer)   Esc Back");
     DrawFrame(io, 3, 6, 7, 76, ed.editing ? "Question " + std::to_string(n) : "New question");
     for (int k = 0; k < 5; ++k) {
         UseColor(io, look::kFrame);
@@ -77,8 +80,9 @@ bool Changed(const Form& form, const Form& original) {
 EditStep EditQuestion(Editor& ed) {
     long n = ed.editing;
     QuestionRecord question = n ? ed.bank.question(n) : QuestionRecord{};
-    AnswerRecord answer = n ? ed.bank.answer(n) : NewAnswer();
-    const Form original = MakeForm(question, answer);
+    AnswerRecord answer = n ? ed.bank.answer(n) : AnswerRecord{};
+    Form original = MakeForm(question, answer);
+    if (!n) LetterChoices(original);
     Form form = original;
     for (;;) {
         DrawQuestionForm(ed);
