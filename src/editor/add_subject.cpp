@@ -6,7 +6,7 @@
 #include "editor/screen.h"
 #include "editor/subject_entries.h"
 #include "files/data_files.h"
-#include "files/safe_replace.h"
+#include "files/replace_file.h"
 
 namespace {
 

@@ -19,6 +19,12 @@ bool writeTempFile(const std::string& path, std::string_view bytes, std::string*
         if (problem) *problem = "cannot write " + temp + ": " + std::strerror(errno);
         return false;
     }
+    // The new file keeps the old one's permissions: a list shared by a
+    // group must not turn private because a tool rewrote it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::fchmod(fd, st.st_mode & 07777) != 0) { /* the default permissions will do */ }
+    }
     std::string why;
     bool ok = writeWhole(fd, bytes, 0, &why);
     // Without the flush a crash after the rename could leave the new name

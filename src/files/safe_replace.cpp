@@ -1,29 +1,29 @@
-// Synced record writes and replacement through temporary files.
+// Synced record writes and the pair replacement.
 //
-// The pair replacement runs in this order:
-//   1. write the new question file under its pending name, sync it;
-//   2. write the new answer file under its pending name, sync it;
-//      sync the directory, so both pending files are whole on disk;
-//   3. rename the pending question file over the question file: from this
+// The pair replacement runs in this order, each new file first written
+// whole under its temporary name (tempFileFor) and flushed:
+//   1. the new question file, as a temporary file;
+//   2. the new answer file, as a temporary file; then the directory is
+//      synced, so both temporary files are whole on disk;
+//   3. the question file's temporary file is renamed over it: from this
 //      moment the new pair is the one that counts;
-//   4. rename the pending answer file over the answer file, sync the
-//      directory.
-// A crash before step 3 leaves the pending question file behind: the old
-// pair is intact and settling removes the pending files (the answer file
-// first, so that a crash while removing never looks like step 3 done). A
-// crash between steps 3 and 4 leaves a pending answer file alone: it is
-// whole, and settling completes step 4.
+//   4. the answer file's temporary file is renamed over it, and the
+//      directory synced.
+// A crash before step 3 leaves the question file's temporary file behind:
+// the old pair is intact, and settling removes the temporary files (the
+// answer file's first, so that a crash while removing never looks like
+// step 3 done). A crash between steps 3 and 4 leaves the answer file's
+// temporary file alone: it is whole, and settling completes step 4.
 #include "files/safe_replace.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/record_file.h"
+#include "files/replace_file.h"
 
 namespace {
 
@@ -35,15 +35,6 @@ bool fail(std::string* problem, const std::string& what) {
 bool exists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
-}
-
-// The file a name stands for: a symbolic link is replaced by its target.
-std::string targetOf(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char real[PATH_MAX];
-    if (!realpath(path.c_str(), real)) return path;
-    return real;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -63,30 +54,12 @@ bool syncDirectory(const std::string& path, std::string* problem) {
     return ok;
 }
 
-// Writes a whole new file under `path` with the permissions of `like`
-// (when that exists) and syncs it.
-bool writeNewFile(const std::string& path, std::string_view bytes, const std::string& like, std::string* problem) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(problem, "cannot create " + path);
-    struct stat st {};
-    if (stat(like.c_str(), &st) == 0) {
-        if (fchmod(fd, st.st_mode & 07777) != 0) { /* the default permissions will do */ }
-    }
-    std::string why;
-    bool ok = writeWhole(fd, bytes, 0, &why);
-    if (!ok && problem) *problem = "cannot write " + path + ": " + why;
-    if (ok && fsync(fd) != 0) ok = fail(problem, "cannot sync " + path);
-    if (::close(fd) != 0 && ok) ok = fail(problem, "cannot write " + path);
-    return ok;
-}
-
-void removeIfThere(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) { /* settling reports what is left */ }
+bool removeUnlessGone(const std::string& path, std::string* problem) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    return fail(problem, "cannot remove " + path);
 }
 
 }  // namespace
-
-std::string pendingName(const std::string& path) { return path + ".new"; }
 
 bool writeRecordSynced(const std::string& path, size_t recordLength, long n, std::string_view record,
                        std::string* problem) {
@@ -103,58 +76,30 @@ bool writeRecordSynced(const std::string& path, size_t recordLength, long n, std
     return ok;
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes, std::string* problem) {
-    std::string target = targetOf(path);
-    std::string pending = pendingName(target);
-    if (!writeNewFile(pending, bytes, target, problem)) {
-        removeIfThere(pending);
-        return false;
-    }
-    if (::rename(pending.c_str(), target.c_str()) != 0) {
-        fail(problem, "cannot replace " + target);
-        removeIfThere(pending);
-        return false;
-    }
-    return syncDirectory(target, problem);
-}
-
 bool replaceFilePair(const std::string& questionPath, std::string_view questionBytes,
                      const std::string& answerPath, std::string_view answerBytes, std::string* problem) {
     if (!settleFilePair(questionPath, answerPath, problem)) return false;
-    std::string question = targetOf(questionPath), answer = targetOf(answerPath);
-    std::string questionPending = pendingName(question), answerPending = pendingName(answer);
     auto abandon = [&] {
-        removeIfThere(answerPending);
-        removeIfThere(questionPending);
+        removeUnlessGone(tempFileFor(answerPath), nullptr);
+        removeUnlessGone(tempFileFor(questionPath), nullptr);
         return false;
     };
-    if (!writeNewFile(questionPending, questionBytes, question, problem)) return abandon();
-    if (!writeNewFile(answerPending, answerBytes, answer, problem)) return abandon();
-    if (!syncDirectory(question, problem) || !syncDirectory(answer, problem)) return abandon();
-    if (::rename(questionPending.c_str(), question.c_str()) != 0) {
-        fail(problem, "cannot replace " + question);
-        return abandon();
-    }
-    if (::rename(answerPending.c_str(), answer.c_str()) != 0) {
-        // Past the point of no return: the pending answer file stays, and
-        // the next settling puts it in place.
-        return fail(problem, "cannot replace " + answer);
-    }
-    return syncDirectory(question, problem) && syncDirectory(answer, problem);
+    if (!writeTempFile(questionPath, questionBytes, problem)) return abandon();
+    if (!writeTempFile(answerPath, answerBytes, problem)) return abandon();
+    if (!syncDirectory(questionPath, problem) || !syncDirectory(answerPath, problem)) return abandon();
+    if (!commitTempFile(questionPath, problem)) return abandon();
+    // Past the point of no return: should this rename fail, the answer
+    // file's temporary file stays, and the next settling puts it in place.
+    if (!commitTempFile(answerPath, problem)) return false;
+    return syncDirectory(questionPath, problem) && syncDirectory(answerPath, problem);
 }
 
 bool settleFilePair(const std::string& questionPath, const std::string& answerPath, std::string* problem) {
-    std::string question = targetOf(questionPath), answer = targetOf(answerPath);
-    std::string questionPending = pendingName(question), answerPending = pendingName(answer);
-    if (exists(questionPending)) {
-        if (::unlink(answerPending.c_str()) != 0 && errno != ENOENT)
-            return fail(problem, "cannot remove " + answerPending);
-        if (::unlink(questionPending.c_str()) != 0) return fail(problem, "cannot remove " + questionPending);
-        return syncDirectory(question, problem);
+    if (exists(tempFileFor(questionPath))) {
+        return removeUnlessGone(tempFileFor(answerPath), problem) &&
+               removeUnlessGone(tempFileFor(questionPath), problem) && syncDirectory(questionPath, problem);
     }
-    if (exists(answerPending)) {
-        if (::rename(answerPending.c_str(), answer.c_str()) != 0) return fail(problem, "cannot replace " + answer);
-        return syncDirectory(answer, problem);
-    }
+    if (exists(tempFileFor(answerPath)))
+        return commitTempFile(answerPath, problem) && syncDirectory(answerPath, problem);
     return true;
 }

@@ -1,8 +1,7 @@
-// Changing data files so that a crash or a full disk never leaves them half
-// written: single records written and synced in place, whole files replaced
-// through a synced temporary file and a rename, and a subject's question and
-// answer files replaced as a pair that is always either the old pair or the
-// new one.
+// Changing a subject's files so that a crash or a full disk never leaves
+// them half written: single records written and synced in place, and the
+// question and answer files replaced as a pair that is always either the
+// old pair or the new one.
 #pragma once
 
 #include <string>
@@ -14,14 +13,9 @@
 bool writeRecordSynced(const std::string& path, size_t recordLength, long n, std::string_view record,
                        std::string* problem);
 
-// Replaces the whole file with `bytes`: a crash leaves the old content or
-// the new, never a mix. A symbolic link is followed, so the file it names
-// is replaced and the link stays.
-bool replaceFile(const std::string& path, std::string_view bytes, std::string* problem);
-
 // Replaces a subject's question file and answer file together. Record n of
 // one belongs to record n of the other, so a crash at any point must leave
-// either both old files or both new ones when settleFilePair has run.
+// either both old files or both new ones once settleFilePair has run.
 bool replaceFilePair(const std::string& questionPath, std::string_view questionBytes,
                      const std::string& answerPath, std::string_view answerBytes, std::string* problem);
 
@@ -29,6 +23,3 @@ bool replaceFilePair(const std::string& questionPath, std::string_view questionB
 // return, or throws away one cut short before it. Call it before reading a
 // subject's files; true when nothing was pending or the pair is settled.
 bool settleFilePair(const std::string& questionPath, const std::string& answerPath, std::string* problem);
-
-// The name a pending new version of `path` is written under.
-std::string pendingName(const std::string& path);

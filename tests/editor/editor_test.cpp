@@ -208,8 +208,8 @@ TEST(EditorQuestions, DeleteRewritesBothFilesWithoutTheRecord) {
     e.run();
     EXPECT_EQ(e.h.dir.read("NET.que"), questionFileBytes({kQuestions[0], kQuestions[2]}));
     EXPECT_EQ(e.h.dir.read("NET.ans"), answerFileBytes({kAnswers[0], kAnswers[2]}));
-    EXPECT_FALSE(e.h.dir.exists("NET.que.new"));
-    EXPECT_FALSE(e.h.dir.exists("NET.ans.new"));
+    EXPECT_FALSE(e.h.dir.exists("NET.que.tmp"));
+    EXPECT_FALSE(e.h.dir.exists("NET.ans.tmp"));
 }
 
 TEST(EditorQuestions, TypedCodePage437LettersAreStoredAsTheyCame) {
@@ -246,7 +246,7 @@ TEST(EditorSubjects, NewSubjectIsAppendedToFilesLst) {
         e.type(kEsc + kEsc);  // the new subject's questions, then the subjects
         EXPECT_EQ(e.run(), "/opt/certprep/bin/certprep") << c.name;
         EXPECT_EQ(e.h.dir.read("files.lst"), c.after) << c.name;
-        EXPECT_FALSE(e.h.dir.exists("files.lst.new")) << c.name;
+        EXPECT_FALSE(e.h.dir.exists("files.lst.tmp")) << c.name;
     }
 }
 

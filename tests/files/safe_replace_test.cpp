@@ -32,14 +32,14 @@ TEST(SettleFilePair, EveryCrashStateEndsAsOnePairOrTheOther) {
         TempDir dir;
         dir.write("S.que", c.question);
         dir.write("S.ans", "old-a");
-        if (c.questionNew) dir.write("S.que.new", c.questionNew);
-        if (c.answerNew) dir.write("S.ans.new", c.answerNew);
+        if (c.questionNew) dir.write("S.que.tmp", c.questionNew);
+        if (c.answerNew) dir.write("S.ans.tmp", c.answerNew);
         std::string problem;
         ASSERT_TRUE(settleFilePair("S.que", "S.ans", &problem)) << c.shows << ": " << problem;
         EXPECT_EQ(dir.read("S.que"), c.wantQuestion) << c.shows;
         EXPECT_EQ(dir.read("S.ans"), c.wantAnswer) << c.shows;
-        EXPECT_FALSE(dir.exists("S.que.new")) << c.shows;
-        EXPECT_FALSE(dir.exists("S.ans.new")) << c.shows;
+        EXPECT_FALSE(dir.exists("S.que.tmp")) << c.shows;
+        EXPECT_FALSE(dir.exists("S.ans.tmp")) << c.shows;
     }
 }
 
@@ -74,23 +74,11 @@ TEST(ReplaceFilePair, AFailedWriteLeavesTheOldPairAndNothingPending) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(ok);
-    EXPECT_NE(problem.find("S.ans.new"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("S.ans.tmp"), std::string::npos) << problem;
     EXPECT_EQ(dir.read("S.que"), "old-q");
     EXPECT_EQ(dir.read("S.ans"), "old-a");
-    EXPECT_FALSE(dir.exists("S.que.new"));
-    EXPECT_FALSE(dir.exists("S.ans.new"));
-}
-
-TEST(ReplaceFile, ReplacesWhatALinkNamesAndKeepsTheLink) {
-    TempDir dir;
-    dir.write("real.lst", "A,Alpha\r\n");
-    ASSERT_EQ(symlink("real.lst", "files.lst"), 0);
-    std::string problem;
-    ASSERT_TRUE(replaceFile("files.lst", "A,Alpha\r\nB,Beta\r\n", &problem)) << problem;
-    EXPECT_EQ(dir.read("real.lst"), "A,Alpha\r\nB,Beta\r\n");
-    struct stat st {};
-    ASSERT_EQ(lstat("files.lst", &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(dir.exists("S.que.tmp"));
+    EXPECT_FALSE(dir.exists("S.ans.tmp"));
 }
 
 TEST(WriteRecordSynced, WritesOneRecordInPlaceOrPastTheEnd) {
