@@ -61,3 +61,9 @@ void Printer::lineEnd() {
     newLine(p);
     emit(p);
 }
+
+bool Printer::endJob() {
+    if (sink_->endJob()) return true;
+    faults_.raise(sink_->problem());
+    return false;
+}

@@ -15,6 +15,9 @@ public:
     virtual bool send(std::string_view bytes) = 0;
     // Why the last send failed, for the fault report.
     virtual std::string problem() const { return "printer not ready"; }
+    // Ends one printout. A spooler reports only now whether it took the job;
+    // false (with problem()) when it did not.
+    virtual bool endJob() { return true; }
 };
 
 class MemoryPrinter : public PrinterSink {
@@ -43,6 +46,10 @@ public:
     void printUsing(std::string_view mask, float value, bool endLine = false);
     void tabTo(double column);
     void lineEnd();
+    // Hands the printout to the printer; a refused job is the printer fault.
+    // False when the job failed and the fault was skipped.
+    bool endJob();
+    std::string problem() const { return sink_->problem(); }
 
     int column() const { return column_; }
     void setSink(PrinterSink& sink) { sink_ = &sink; }

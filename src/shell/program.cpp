@@ -10,6 +10,7 @@ Step RunStep(Run& run, Step step) {
         case Step::RunReviewTest: return RunReviewTest(run);
         case Step::PrintQuestionSheets: return PrintQuestionSheets(run);
         case Step::PrintAnswerSheet: return PrintAnswerSheet(run);
+        case Step::PrintAnswerKey: return PrintAnswerKey(run);
         case Step::StartEditor: return StartEditor(run);
         case Step::ListScores: return ListScores(run);
         case Step::ChangePassword: return ChangePassword(run);

@@ -11,6 +11,7 @@ enum class Step {
     RunReviewTest,
     PrintQuestionSheets,
     PrintAnswerSheet,
+    PrintAnswerKey,
     StartEditor,
     ListScores,
     ChangePassword,
@@ -30,5 +31,6 @@ Step PrepareTest(Run& run);
 Step RunReviewTest(Run& run);
 Step PrintQuestionSheets(Run& run);
 Step PrintAnswerSheet(Run& run);
+Step PrintAnswerKey(Run& run);
 Step ListScores(Run& run);
 Step ChangePassword(Run& run);

@@ -20,6 +20,7 @@ public:
     // Ends a spooled job: the spooler gets end of input and its exit status
     // is checked. False (with problem()) when it failed.
     bool finish();
+    bool endJob() override { return finish(); }
     const std::string& target() const { return target_; }
 
 private:
