@@ -3,6 +3,7 @@
 // with the right answer of each kept for the answer key.
 #include <string>
 
+#include "review/review.h"
 #include "shell/run.h"
 #include "shell/steps.h"
 #include "written/written_test.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr int kQuestionsPerPage = 6;
-constexpr float kLastPosition = 1000;  // the end of questionOrder
 
 // A line that starts with two blanks ends the question, whatever follows.
 bool isEmptyLine(const std::string& line) { return line.compare(0, 2, "  ") == 0; }
@@ -56,7 +56,8 @@ Step PrintQuestionSheets(Run& run) {
     }
     // Positions past the subject's own questions hold record 0 or questions
     // of an earlier subject, so a larger request prints what the subject holds.
-    for (float q = 1; q <= run.questionsWanted && q <= run.questionsInFile && q <= kLastPosition; ++q) {
+    const float held = static_cast<float>(WholeQuestions(run));
+    for (float q = 1; q <= run.questionsWanted && q <= held; ++q) {
         run.printedCount += 1;
         if (run.printedCount > kMostQuestionsPerTest) {
             io.moveCursor(12, 20);
