@@ -36,7 +36,8 @@ inline Printed questionOf(const std::string& subject, int i) {
                                             1 + i % 5)};
 }
 
-inline void writeSubject(Harness& h, const std::string& name, int count) {
+// The question and answer files of a subject of `count` questions.
+inline void writeSubject(const TempDir& dir, const std::string& name, int count) {
     std::vector<QuestionRecord> qs;
     std::vector<AnswerRecord> as;
     for (int i = 1; i <= count; ++i) {
@@ -44,8 +45,11 @@ inline void writeSubject(Harness& h, const std::string& name, int count) {
         qs.push_back(p.question);
         as.push_back(p.answer);
     }
-    h.writeSubject(name, qs, as);
+    dir.write(name + ".que", questionFileBytes(qs));
+    dir.write(name + ".ans", answerFileBytes(as));
 }
+
+inline void writeSubject(Harness& h, const std::string& name, int count) { writeSubject(h.dir, name, count); }
 
 // Opens a subject as the set-up of a written test does, in a known order:
 // the last record first.
