@@ -237,3 +237,33 @@ TEST(WrittenTestFromTheMenu, TwoTestsInOneRunAndAnAbandonedOne) {
     EXPECT_EQ(pdfsIn(h.dir).size(), 2u);  // none for the abandoned test
     EXPECT_TRUE(h.keys.exhausted());
 }
+
+TEST(WrittenTestFromTheMenu, PromptAndLimitStandOverTheSetUpNotice) {
+    const struct {
+        int held;
+        const char* keys;
+        int column;
+        std::string row12;
+    } cases[] = {
+        {3, "21\r\r", 26, std::string(23, ' ') + "ReDo you want to add to this test (Y/N)?"},
+        {151, "21\r\r", 20, std::string(19, ' ') + "You Can Have Only 150 Questions Per Test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        Harness h;
+        h.dir.write("files.lst", "A,Subject A\r\n");
+        writeSubject(h, "A", c.held);
+        StartUp(h.run);
+        h.keys.type(c.keys);
+        Step step = Step::MainMenu;
+        while (step != Step::PrintQuestionSheets) step = RunStep(h.run, step);
+        // The prompt waits for a key; the limit goes on to the answer sheet.
+        if (c.held > 150)
+            EXPECT_EQ(RunStep(h.run, step), Step::PrintAnswerSheet);
+        else
+            EXPECT_THROW(RunStep(h.run, step), ScriptExhausted);
+        EXPECT_EQ(h.screen.row(12), c.row12) << h.screen.dump();
+        EXPECT_EQ(h.screen.colorAt(12, c.column), (Color{14, 1}));
+        EXPECT_EQ(h.screen.colorAt(1, 1), (Color{14, 1}));  // nothing cleared
+    }
+}
