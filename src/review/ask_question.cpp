@@ -46,6 +46,9 @@ void DrawQuestion(Run& run) {
 // The mask rounds half away from zero, so `shown` stands until the time
 // left falls below shown - 0.5; a hair more makes sure it has.
 double UntilNextChange(double left, double shown) {
+    // For a limit in the millions of seconds the half seconds drown in
+    // rounding, and the sum below could call for no wait at all.
+    if (left > 1e6) return 1.0;
     double wait = left - (shown - 0.5) + 0.001;
     return std::max(0.0, std::min(wait, left));
 }

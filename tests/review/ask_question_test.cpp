@@ -118,6 +118,13 @@ TEST(AskQuestion, CountsDownOnceASecondWithoutSpinning) {
     // One wait per shown value, not one per clock tick.
     EXPECT_LE(h.keys.presents, 13);
     EXPECT_GE(h.keys.presents, 10);
+
+    // Nor with a limit too large for the countdown to show half seconds.
+    Harness big;
+    Prepare(big, 1e17f);
+    big.keys.typeAt(3.0, "a");
+    ASSERT_EQ(AskQuestion(big.run), Asked::Answered);
+    EXPECT_LE(big.keys.presents, 6);
 }
 
 TEST(AskQuestion, UsesOddLimitsAsGiven) {
