@@ -1,0 +1,54 @@
+// A question as an outside format gives it (UTF-8 text, any number of
+// choices and right answers) and the same question as the bank holds it:
+// three 65-character lines, five 60-character choices and one right
+// choice, in code page 437. Every importer hands its questions to
+// holdQuestion, so the rules of what fits are the same for every format;
+// the exporters go the other way with sourceLinesOf and sourceChoicesOf.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/records.h"
+
+struct SourceQuestion {
+    int line = 0;                      // where the question starts in its file
+    std::vector<std::string> text;     // lines the author broke; each wraps on its own
+    std::vector<std::string> choices;
+    std::vector<int> right;            // 1-based indices of the choices marked right
+};
+
+struct BankQuestion {
+    QuestionRecord question;
+    AnswerRecord answer;
+};
+
+struct HeldQuestion {
+    std::optional<BankQuestion> held;
+    std::string reason;                // why it cannot be held, when it is not
+};
+
+HeldQuestion holdQuestion(const SourceQuestion& source);
+
+// UTF-8 text as code page 437: tabs become blanks, typographic quotes,
+// dashes and the ellipsis their ASCII forms. Nullopt, with the reason,
+// when a character has no code page 437 form or the text is not UTF-8.
+std::optional<std::string> toBankText(const std::string& utf8, std::string* reason);
+
+// Greedy wrapping at blanks into lines of at most `width` characters. The
+// blanks at a break are dropped, so no line after the first begins with a
+// blank (the printed test takes a line that begins with two for an empty
+// one). A word longer than a line is cut.
+std::vector<std::string> wrapText(const std::string& text, size_t width);
+
+// The question text as an exporter should write it, one entry per line it
+// must break: a single line when wrapping that line gives the stored
+// layout back, else the stored lines as they stand. Code page 437,
+// trailing blanks removed.
+std::vector<std::string> sourceLinesOf(const QuestionRecord& question);
+// The choices up to the last one that is not blank.
+std::vector<std::string> sourceChoicesOf(const AnswerRecord& answer);
+
+// Leading and trailing blanks and tabs removed.
+std::string trimBlanks(std::string_view text);
