@@ -62,13 +62,14 @@ private:
 
     void finish(const std::string& letters) {
         open_ = false;
-        if (letters.size() != 1 || !std::isupper(static_cast<unsigned char>(letters[0]))) {
+        if (letters.size() != 1 || !std::isalpha(static_cast<unsigned char>(letters[0]))) {
             result_.skipped.push_back({source_.line, "the ANSWER line must name one letter"});
             return;
         }
-        int right = letters[0] - 'A' + 1;
+        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letters[0])));
+        int right = letter - 'A' + 1;
         if (right > static_cast<int>(source_.choices.size()) && source_.choices.size() >= 2) {
-            result_.skipped.push_back({source_.line, "ANSWER " + letters + " names no choice"});
+            result_.skipped.push_back({source_.line, std::string("ANSWER ") + letter + " names no choice"});
             return;
         }
         source_.right = {right};

@@ -3,7 +3,7 @@
 // choices) and the letter of the right one. Fields in double quotes may
 // hold commas, doubled quotes and line ends; a line end inside the
 // question breaks the stored question there. A first row whose last field
-// is no answer letter is a header and is passed over.
+// is a word rather than one letter is a header and is passed over.
 #include <cctype>
 
 #include "bank/formats.h"
@@ -146,7 +146,7 @@ ImportResult importCsv(std::string_view text) {
             result.skipped.push_back({row.line, row.error});
             continue;
         }
-        if (r == 0 && row.fields.size() == kFields && !answerLetter(row.fields.back())) continue;
+        if (r == 0 && row.fields.size() == kFields && trimBlanks(row.fields.back()).size() > 1) continue;
         if (row.fields.size() != kFields) {
             result.skipped.push_back({row.line, "expected 7 fields (question, choices A to E, answer), found " +
                                                      std::to_string(row.fields.size())});
