@@ -1,64 +1,7 @@
-// certprep-bank: the command line of the question-bank tool.
-#include <CLI/CLI.hpp>
-
+// certprep-bank: imports, exports and checks question banks, lists the
+// score log and renders printer streams as PDF.
 #include <iostream>
-#include <string>
-#include <vector>
 
-#include "bank/commands.h"
+#include "bank/command_line.h"
 
-int main(int argc, char** argv) {
-    CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
-                 "and prints printer streams as PDF. Works in the current directory."};
-    app.require_subcommand(1);
-    const std::vector<std::string> formats{"aiken", "gift", "csv"};
-
-    ImportOptions import;
-    std::string importFormat;
-    auto* importCmd = app.add_subcommand("import", "Add the multiple-choice questions of a file to a subject");
-    importCmd->add_option("FILE", import.file, "Aiken, GIFT or CSV file of questions")->required();
-    importCmd->add_option("--subject,-s", import.subject, "subject's file base name (1-8 letters, digits, _ or -)")
-        ->required();
-    importCmd->add_option("--title,-t", import.title, "title for files.lst when the subject is new (default: NAME)");
-    importCmd->add_option("--format,-f", importFormat,
-                          "aiken, gift or csv (default: by the file's extension, .gift and .csv, else aiken)")
-        ->transform(CLI::IsMember(formats, CLI::ignore_case));
-    importCmd->add_flag("--replace", import.replace, "replace the subject's questions instead of appending");
-
-    ExportOptions exportOptions;
-    std::string exportFormat = "aiken";
-    auto* exportCmd = app.add_subcommand("export", "Write a subject's questions out, to import again unchanged");
-    exportCmd->add_option("NAME", exportOptions.subject, "subject's file base name")->required();
-    exportCmd->add_option("--format,-f", exportFormat, "aiken (default), gift or csv")
-        ->transform(CLI::IsMember(formats, CLI::ignore_case));
-    exportCmd->add_option("--output,-o", exportOptions.output, "file to write (default: standard output)");
-
-    auto* checkCmd = app.add_subcommand("check", "Check files.lst and every question bank it names");
-
-    bool csv = false;
-    auto* scoresCmd = app.add_subcommand("scores", "List the score log test.sco");
-    scoresCmd->add_flag("--csv", csv, "as CSV for a spreadsheet");
-
-    std::string stream, pdf;
-    auto* printCmd = app.add_subcommand("print", "Render a printer stream (such as printer.prn) as a PDF");
-    printCmd->add_option("FILE", stream, "raw printer stream")->required();
-    printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kExitOk : kExitFailed;
-    }
-    if (*importCmd) {
-        if (!importFormat.empty()) import.format = formatNamed(importFormat);
-        return runImport(import, std::cout, std::cerr);
-    }
-    if (*exportCmd) {
-        exportOptions.format = formatNamed(exportFormat).value_or(BankFormat::Aiken);
-        return runExport(exportOptions, std::cout, std::cerr);
-    }
-    if (*checkCmd) return runCheck(std::cout, std::cerr);
-    if (*scoresCmd) return runScores(csv, std::cout, std::cerr);
-    if (*printCmd) return runPrint(stream, pdf, std::cout, std::cerr);
-    return kExitFailed;
-}
+int main(int argc, char** argv) { return runCommandLine(argc, argv, std::cout, std::cerr); }

@@ -25,7 +25,7 @@ std::string trimmed(const std::string& field) { return cp437TextToUtf8(trimField
 
 std::string scoreTable(std::string_view log) {
     std::string out = "Date         Time       Test Taker            Subject     #Ans Rght  Scr Secs\n";
-    out += std::string(78, '-') + "\n";
+    out += std::string(77, '-') + "\n";
     for (const ScoreRecord& r : recordsOf(log)) {
         char numbers[64];
         std::snprintf(numbers, sizeof numbers, "    %4d %4d %4d %4d", r.questionCount, r.rightCount, r.scorePercent,

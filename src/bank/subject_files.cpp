@@ -70,8 +70,9 @@ std::vector<std::string> pairProblems(const SubjectBank& bank) {
     size_t questions = bank.questionBytes.size() / QuestionRecord::kLength;
     size_t answers = bank.answerBytes.size() / AnswerRecord::kLength;
     if (questions != answers)
-        problems.push_back(bank.questionPath + " holds " + std::to_string(questions) + " questions but " +
-                           bank.answerPath + " holds " + std::to_string(answers) + " answers");
+        problems.push_back(bank.questionPath + " holds " + std::to_string(questions) +
+                           (questions == 1 ? " question but " : " questions but ") + bank.answerPath + " holds " +
+                           std::to_string(answers) + (answers == 1 ? " answer" : " answers"));
     return problems;
 }
 

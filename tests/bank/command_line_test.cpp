@@ -1,0 +1,116 @@
+// The command line as a user types it: the exit status of each
+// subcommand when it succeeds, finds problems, or cannot do its job; the
+// help of each; and the outputs of scores and print.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "bank/command_line.h"
+#include "support/command.h"
+#include "support/harness.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome bank(std::vector<const char*> args) {
+    args.insert(args.begin(), "certprep-bank");
+    std::ostringstream out, err;
+    int status = runCommandLine(static_cast<int>(args.size()), args.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+ScoreRecord score(const char* name, const char* subject, int count, int right, int percent, int seconds) {
+    ScoreRecord r;
+    r.testDate = "03-14-2025";
+    r.testTime = "09:30:05";
+    r.takerName = fixedWidth(name, 20);
+    r.subjectName = fixedWidth(subject, 8);
+    r.questionCount = static_cast<std::int16_t>(count);
+    r.rightCount = static_cast<std::int16_t>(right);
+    r.scorePercent = static_cast<std::int16_t>(percent);
+    r.elapsedSeconds = static_cast<std::int16_t>(seconds);
+    return r;
+}
+
+}  // namespace
+
+TEST(CommandLine, ExitStatusSaysDoneProblemsOrFailed) {
+    TempDir dir;
+    dir.write("good.txt", "Q?\nA. a\nB. b\nANSWER: A\n");
+    dir.write("mixed.txt", "Q?\nA. a\nB. b\nANSWER: A\n\nR?\nA. a\nANSWER: A\n");
+    dir.write("stream.prn", "Hello\r\n\f\r\n");
+    const struct {
+        std::vector<const char*> args;
+        int status;
+    } cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"import", "good.txt"}, 2},                                  // no --subject
+        {{"import", "good.txt", "-s", "GOOD", "--format", "xml"}, 2},
+        {{"import", "missing.txt", "-s", "GOOD"}, 2},
+        {{"import", "good.txt", "-s", "bad/name"}, 2},
+        {{"import", "good.txt", "-s", "GOOD", "-t", "Good one"}, 0},
+        {{"import", "mixed.txt", "-s", "MIXED", "--format", "AIKEN"}, 1},
+        {{"check"}, 0},
+        {{"export", "GOOD", "--format", "gift"}, 0},
+        {{"export", "NOSUCH"}, 2},
+        {{"scores"}, 2},                                             // no test.sco here
+        {{"print", "stream.prn", "-o", "stream.pdf"}, 0},
+        {{"print", "missing.prn"}, 2},
+    };
+    for (const auto& c : cases) {
+        Outcome o = bank(c.args);
+        std::string line;
+        for (const char* a : c.args) line += std::string(a) + " ";
+        EXPECT_EQ(o.status, c.status) << line << "\n" << o.out << o.err;
+    }
+    EXPECT_TRUE(dir.exists("stream.pdf"));
+    EXPECT_EQ(dir.read("files.lst"), "GOOD,Good one\r\nMIXED,MIXED\r\n");
+    dir.write("MIXED.ans", "short");
+    EXPECT_EQ(bank({"check"}).status, 1);
+}
+
+TEST(CommandLine, EverySubcommandHasHelp) {
+    for (const char* sub : {"import", "export", "check", "scores", "print"}) {
+        Outcome o = bank({sub, "--help"});
+        EXPECT_EQ(o.status, 0) << sub;
+        EXPECT_NE(o.out.find(std::string("certprep-bank ") + sub), std::string::npos) << o.out;
+    }
+    Outcome top = bank({"--help"});
+    EXPECT_EQ(top.status, 0);
+    for (const char* sub : {"import", "export", "check", "scores", "print"})
+        EXPECT_NE(top.out.find(sub), std::string::npos) << top.out;
+}
+
+TEST(CommandLine, ScoresListTheLogAsATableOrCsv) {
+    TempDir dir;
+    dir.write("test.sco", score("Ann Smith", "NETWORK", 20, 17, 85, 312).encode() +
+                              score("O'Brien, \"Pat\"", "LINUX", 10, 5, 50, 1234).encode() + "xy");
+    Outcome table = bank({"scores"});
+    EXPECT_EQ(table.status, 1);   // the two stray bytes are said
+    EXPECT_EQ(table.err, "test.sco: 2 bytes past the last whole record left out\n");
+    EXPECT_EQ(table.out,
+              "Date         Time       Test Taker            Subject     #Ans Rght  Scr Secs\n"
+              "-----------------------------------------------------------------------------\n"
+              "03-14-2025   09:30:05   Ann Smith             NETWORK       20   17   85  312\n"
+              "03-14-2025   09:30:05   O'Brien, \"Pat\"        LINUX         10    5   50 1234\n");
+    Outcome csv = bank({"scores", "--csv"});
+    EXPECT_EQ(csv.out,
+              "date,time,taker,subject,questions,right,score,seconds\r\n"
+              "03-14-2025,09:30:05,Ann Smith,NETWORK,20,17,85,312\r\n"
+              "03-14-2025,09:30:05,\"O'Brien, \"\"Pat\"\"\",LINUX,10,5,50,1234\r\n");
+}
+
+TEST(CommandLine, PrintRendersTheStreamBesideIt) {
+    TempDir dir;
+    dir.write("printer.prn", "  1. Question\r\n\f\r\n");
+    Outcome o = bank({"print", "printer.prn"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "wrote printer.pdf\n");
+    std::string text = runCommand("pdftotext -layout printer.pdf -").output;
+    EXPECT_NE(text.find("1. Question"), std::string::npos) << text;
+}

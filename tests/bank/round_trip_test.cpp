@@ -1,0 +1,105 @@
+// export then import gives back the subject's files byte for byte, in
+// every format; and a record that could not come back so is named.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "bank/commands.h"
+#include "support/harness.h"
+
+namespace {
+
+// Questions that test each format's quoting and the stored layout: text
+// wrapped by the importer, lines the author broke, characters every
+// format treats specially, letters beyond ASCII, two to five choices.
+const char* const kTrickySubject =
+    "Which of these settings decides how long a cached address stays valid before the resolver asks "
+    "the authoritative server again?\n"
+    "A. TTL\nB. MTU\nC. RTT\nD. MSS\nE. Window size\nANSWER: A\n\n"
+    "Read the line:\n"
+    "  grep -c '^#' /etc/fstab\n"
+    "What does it print?\n"
+    "A. The number of comment lines\nB. Every comment line\nANSWER: A\n\n"
+    "Escapes: ~ = # { } : \\ , \"quoted\" <b>bold</b> &amp; 100% // not a comment\n"
+    "A. a = b\nB. {x}\nC. \"y\", z\nANSWER: C\n\n"
+    "Où est le café? Ça coûte 5 ½ ¢ — ñ ü ß\n"
+    "A. Ici\nB. Là-bas\nC. Près\nD. Loin\nANSWER: D\n\n"
+    "Exactly sixty-five characters wide, this question line fills it.\n"
+    "A. Exactly sixty characters wide, this choice fills its field\nB. short\nANSWER: B\n";
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome importFile(const std::string& file, const std::string& subject, std::optional<BankFormat> format) {
+    std::ostringstream out, err;
+    ImportOptions o;
+    o.file = file;
+    o.subject = subject;
+    o.format = format;
+    o.replace = true;
+    int status = runImport(o, out, err);
+    return {status, out.str(), err.str()};
+}
+
+Outcome exportSubject(const std::string& subject, BankFormat format, const std::string& output) {
+    std::ostringstream out, err;
+    int status = runExport({subject, format, output}, out, err);
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace
+
+TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
+    TempDir dir;
+    dir.write("tricky.txt", kTrickySubject);
+    Outcome first = importFile("tricky.txt", "ORIG", BankFormat::Aiken);
+    ASSERT_EQ(first.status, kExitOk) << first.err;
+    ASSERT_EQ(dir.read("ORIG.que").size(), 5 * QuestionRecord::kLength);
+
+    for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv}) {
+        std::string file = std::string("export.") + formatName(format);
+        Outcome out = exportSubject("ORIG", format, file);
+        EXPECT_EQ(out.status, kExitOk) << formatName(format) << "\n" << out.err;
+        Outcome again = importFile(file, "AGAIN", format);
+        EXPECT_EQ(again.status, kExitOk) << formatName(format) << "\n" << again.err;
+        EXPECT_EQ(dir.read("AGAIN.que"), dir.read("ORIG.que")) << formatName(format) << "\n" << dir.read(file);
+        EXPECT_EQ(dir.read("AGAIN.ans"), dir.read("ORIG.ans")) << formatName(format) << "\n" << dir.read(file);
+    }
+}
+
+TEST(RoundTrip, LinesTheEditorBrokeComeBackAsTheyWere) {
+    Harness h;
+    // Line 2 could have stood on line 1; only a broken line gives it back.
+    h.writeSubject("EDIT", {makeQuestion({"Which of the following", "is a prime number?"})},
+                   {makeAnswer({"4", "6", "7", "9"}, 3)});
+    for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv}) {
+        ASSERT_EQ(exportSubject("EDIT", format, "edit.out").status, kExitOk) << formatName(format);
+        ASSERT_EQ(importFile("edit.out", "AGAIN", format).status, kExitOk) << formatName(format);
+        EXPECT_EQ(h.dir.read("AGAIN.que"), h.dir.read("EDIT.que")) << formatName(format);
+        EXPECT_EQ(h.dir.read("AGAIN.ans"), h.dir.read("EDIT.ans")) << formatName(format);
+    }
+}
+
+TEST(RoundTrip, NamesEveryRecordThatWouldNotComeBackTheSame) {
+    Harness h;
+    QuestionRecord spare = makeQuestion({"Spare word set"});
+    spare.spareWord = 7;
+    AnswerRecord blankChoice = makeAnswer({"a", "", "c"}, 1);
+    h.writeSubject("ODD",
+                   {makeQuestion({"Fine"}), spare, makeQuestion({"Line one", "", "Line three"}),
+                    makeQuestion({"No right choice"}), makeQuestion({"Blank choice B"})},
+                   {makeAnswer({"a", "b"}, 1), makeAnswer({"a", "b"}, 1), makeAnswer({"a", "b"}, 2),
+                    makeAnswer({"a", "b"}, 0), blankChoice});
+    Outcome out = exportSubject("ODD", BankFormat::Aiken, "");
+    EXPECT_EQ(out.status, kExitProblems);
+    EXPECT_EQ(out.err,
+              "ODD.que record 2: will not import back the same: its spare word (7) would be lost\n"
+              "ODD.que record 3: will not import back the same: question line 2 would change\n"
+              "ODD.que record 4: will not import back the same: the ANSWER line must name one letter\n"
+              "ODD.que record 5: will not import back the same: choice B is empty\n");
+    // Everything is written all the same, for the author to mend by hand.
+    EXPECT_NE(out.out.find("Blank choice B"), std::string::npos);
+    EXPECT_EQ(out.out.substr(0, 24), "Fine\nA. a\nB. b\nANSWER: A");
+}
