@@ -58,7 +58,11 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     BankFormat format = options.format.value_or(formatOfFile(options.file));
     ImportResult result = importQuestions(format, *text);
 
-    finishSubjectBank(options.subject);
+    std::string problem;
+    if (!finishSubjectBank(options.subject, &problem)) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
     SubjectBank bank = readSubjectBank(options.subject);
     std::vector<BankQuestion> questions;
     if (!options.replace) {
@@ -84,7 +88,6 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
 
     bool added = false;
-    std::string problem;
     auto list = listWithSubject(options, &added, &problem);
     if (!list) {
         err << "certprep-bank: " << problem << "; nothing imported\n";

@@ -6,6 +6,7 @@
 
 #include "files/data_files.h"
 #include "files/replace_file.h"
+#include "files/safe_replace.h"
 #include "files/subject_list.h"
 
 bool isSubjectName(const std::string& name) {
@@ -24,8 +25,8 @@ SubjectBank readSubjectBank(const std::string& name) {
     return bank;
 }
 
-void finishSubjectBank(const std::string& name) {
-    finishFilePair(resolveDataFile(name + ".que"), resolveDataFile(name + ".ans"));
+bool finishSubjectBank(const std::string& name, std::string* problem) {
+    return settleFilePair(resolveDataFile(name + ".que"), resolveDataFile(name + ".ans"), problem);
 }
 
 std::vector<std::string> leftoverTempFiles(const SubjectBank& bank) {

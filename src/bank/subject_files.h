@@ -24,8 +24,9 @@ struct SubjectBank {
 // The files of subject `name` in the current directory, matched without
 // regard to letter case.
 SubjectBank readSubjectBank(const std::string& name);
-// Completes the replacement of the pair that an earlier run left cut short.
-void finishSubjectBank(const std::string& name);
+// Completes, or throws away, a replacement of the pair that an earlier run
+// left cut short. False, with the reason, when the files cannot be settled.
+bool finishSubjectBank(const std::string& name, std::string* problem);
 // The temporary files a replacement of the pair leaves when it is cut short.
 std::vector<std::string> leftoverTempFiles(const SubjectBank& bank);
 

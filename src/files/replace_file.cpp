@@ -92,30 +92,3 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* p
     return false;
 }
 
-bool replaceFilePair(const std::string& first, std::string_view firstBytes, const std::string& second,
-                     std::string_view secondBytes, std::string* problem) {
-    if (!writeTempFile(first, firstBytes, problem)) return false;
-    if (!writeTempFile(second, secondBytes, problem)) {
-        ::unlink(tempFileFor(first).c_str());
-        return false;
-    }
-    if (!commitTempFile(first, problem)) {
-        ::unlink(tempFileFor(first).c_str());
-        ::unlink(tempFileFor(second).c_str());
-        return false;
-    }
-    // A failure here leaves the second temporary file for finishFilePair.
-    return commitTempFile(second, problem);
-}
-
-void finishFilePair(const std::string& first, const std::string& second) {
-    struct stat st {};
-    bool firstLeft = ::stat(tempFileFor(first).c_str(), &st) == 0;
-    bool secondLeft = ::stat(tempFileFor(second).c_str(), &st) == 0;
-    if (secondLeft && !firstLeft) {
-        commitTempFile(second, nullptr);
-        return;
-    }
-    if (firstLeft) ::unlink(tempFileFor(first).c_str());
-    if (secondLeft) ::unlink(tempFileFor(second).c_str());
-}
