@@ -6,6 +6,7 @@
 #include "bank/bank_check.h"
 #include "bank/score_list.h"
 #include "bank/subject_files.h"
+#include "editor/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
 #include "files/records.h"
@@ -36,7 +37,7 @@ std::optional<std::string> listWithSubject(const ImportOptions& options, bool* a
     std::string why;
     auto cp437Title = toBankText(title, &why);
     if (!cp437Title) {
-        *problem = "title: " + why;
+        *problem = "The title cannot be written: " + why + ".";
         return std::nullopt;
     }
     return subjectListWith(readWholeFile(resolveDataFile(kSubjectListFile)), options.subject, *cp437Title, added,
@@ -46,7 +47,7 @@ std::optional<std::string> listWithSubject(const ImportOptions& options, bool* a
 }  // namespace
 
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
-    if (!isSubjectName(options.subject)) {
+    if (!isValidSubjectName(options.subject)) {
         err << "certprep-bank: a subject name is 1 to 8 letters, digits, _ or -, not \"" << options.subject << "\"\n";
         return kExitFailed;
     }
@@ -90,7 +91,8 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     bool added = false;
     auto list = listWithSubject(options, &added, &problem);
     if (!list) {
-        err << "certprep-bank: " << problem << "; nothing imported\n";
+        if (!problem.empty() && problem.back() != '.') problem += '.';
+        err << "certprep-bank: " << problem << " Nothing imported.\n";
         return kExitFailed;
     }
     for (ImportedQuestion& q : result.questions) questions.push_back(std::move(q.bank));

@@ -1,20 +1,13 @@
 // Reading and writing a subject's pair of files, and adding it to the list.
 #include "bank/subject_files.h"
 
-#include <cctype>
 #include <strings.h>
 
+#include "editor/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
 #include "files/safe_replace.h"
 #include "files/subject_list.h"
-
-bool isSubjectName(const std::string& name) {
-    if (name.empty() || name.size() > 8) return false;
-    for (unsigned char c : name)
-        if (!std::isalnum(c) && c != '_' && c != '-') return false;
-    return true;
-}
 
 SubjectBank readSubjectBank(const std::string& name) {
     SubjectBank bank;
@@ -94,50 +87,15 @@ std::vector<ListedSubject> readAllSubjects(std::string_view list, std::string* e
     return subjects;
 }
 
-namespace {
-
-// The title as one item of the list: in double quotes when it holds a
-// comma. A title the reader could not give back whole is refused.
-std::optional<std::string> titleItem(const std::string& title, std::string* problem) {
-    bool comma = title.find(',') != std::string::npos;
-    bool quote = title.find('"') != std::string::npos;
-    if (title.find_first_of("\r\n\x1a") != std::string::npos) {
-        *problem = "a title cannot hold a line end";
-        return std::nullopt;
-    }
-    if (quote && (comma || title.front() == '"')) {
-        *problem = "the subject list cannot hold a title with a double quote at its start or beside a comma";
-        return std::nullopt;
-    }
-    return comma ? "\"" + title + "\"" : title;
-}
-
-}  // namespace
-
 std::optional<std::string> subjectListWith(const std::optional<std::string>& list, const std::string& name,
                                            const std::string& title, bool* added, std::string* problem) {
     *added = false;
     std::string content = list.value_or("");
-    std::string error;
-    std::vector<ListedSubject> subjects = readAllSubjects(content, &error);
-    if (!error.empty()) {
-        *problem = error + "; mend it before adding a subject";
-        return std::nullopt;
-    }
-    for (const ListedSubject& s : subjects)
+    for (const ListedSubject& s : readAllSubjects(content, nullptr))
         if (strcasecmp(s.name.c_str(), name.c_str()) == 0) return content;
-    if (subjects.size() >= static_cast<size_t>(SubjectList::kMaxSubjects)) {
-        *problem = std::string(kSubjectListFile) + " already lists 45 subjects, as many as certprep shows";
-        return std::nullopt;
-    }
-    auto item = titleItem(title, problem);
-    if (!item) return std::nullopt;
-    // Anything after an end mark (code 26) is never read, so the new entry
-    // goes in front of it.
-    size_t mark = std::min(content.find('\x1a'), content.size());
-    std::string head = content.substr(0, mark);
-    if (!head.empty() && head.back() == '\r') head += '\n';
-    else if (!head.empty() && head.back() != '\n') head += "\r\n";
-    *added = true;
-    return head + name + "," + *item + "\r\n" + content.substr(mark);
+    EntryProblem refused;
+    auto with = withSubjectAdded(content, name, title, &refused);
+    if (!with) *problem = refused.text;
+    *added = with.has_value();
+    return with;
 }

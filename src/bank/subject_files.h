@@ -10,10 +10,6 @@
 
 constexpr int kMaxQuestions = 1000;   // what a test's shuffle can hold
 
-// A name for a new subject: 1 to 8 letters, digits, "_" or "-", which
-// every file system takes and the score log keeps whole.
-bool isSubjectName(const std::string& name);
-
 struct SubjectBank {
     std::string questionPath;
     std::string answerPath;
@@ -41,9 +37,10 @@ bool writeSubjectBank(const SubjectBank& bank, const std::vector<BankQuestion>& 
 // or counts that differ. Empty when they are sound.
 std::vector<std::string> pairProblems(const SubjectBank& bank);
 
-// The subject list with `name` added at its end. Nullopt with the reason
-// when the list cannot take it (unreadable, full, a title it cannot
-// write); `added` is false when the list already names the subject.
+// The subject list with `name` added at its end, in the form the editor
+// writes. Nullopt with the reason when the list cannot take it (broken,
+// full, a title it cannot hold); `added` is false when the list names
+// the subject already, in any letter case.
 std::optional<std::string> subjectListWith(const std::optional<std::string>& list, const std::string& name,
                                            const std::string& title, bool* added, std::string* problem);
 

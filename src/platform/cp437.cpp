@@ -42,6 +42,8 @@ const char kAscii[129] =
     "+++++++++++++=++++++++++++#####"    // 192-222
     "#abGpSsmtPTOdipeN=+><()/=o..Vn2# "; // 223-255
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -59,8 +61,6 @@ void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-}  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
 

@@ -21,5 +21,8 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
 // `missing` (if given) collects them.
 std::string utf8ToCp437(const std::string& text, std::u32string* missing = nullptr);
 
+// One code point appended to `out` as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
 // Code page 437 text to UTF-8 (control codes keep their glyphs).
 std::string cp437TextToUtf8(const std::string& text);

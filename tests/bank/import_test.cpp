@@ -71,9 +71,8 @@ TEST(Import, AddsToTheSubjectListInItsOwnForm) {
     } cases[] = {
         {"a new list", "", "", "NEW,NEW\r\n"},
         {"a last line without its line end", "A,Alpha", "New one", "A,Alpha\r\nNEW,New one\r\n"},
-        {"a list ending in CR alone", "A,Alpha\r", "T", "A,Alpha\r\nNEW,T\r\n"},
+        {"a list ending in CR alone", "A,Alpha\r", "T", "A,Alpha\rNEW,T\r\n"},
         {"in front of an end mark", "A,Alpha\r\n\x1aold", "T", "A,Alpha\r\nNEW,T\r\n\x1aold"},
-        {"a title with a quote inside", "", "The \"best\" one", "NEW,The \"best\" one\r\n"},
         {"a title beyond ASCII", "", "Électronique", "NEW,\x90lectronique\r\n"},
     };
     for (const auto& c : cases) {
@@ -102,13 +101,15 @@ TEST(Import, RefusesWhatWouldBreakTheListOrTheBank) {
              for (int k = 1; k <= 45; ++k) list += "S" + std::to_string(k) + ",T\r\n";
              d.write("files.lst", list);
          },
-         "NEW", "", "certprep-bank: files.lst already lists 45 subjects, as many as certprep shows; nothing imported\n"},
+         "NEW", "", "certprep-bank: The subject list is full: it holds 45 subjects. Nothing imported.\n"},
         {"a list that ends inside an entry", [](TempDir& d) { d.write("files.lst", "A,Alpha\r\nB"); }, "NEW", "",
-         "certprep-bank: files.lst ends inside an entry (a name without a title); mend it before adding a "
-         "subject; nothing imported\n"},
-        {"a title the list cannot hold", [](TempDir&) {}, "NEW", "\"Quoted\", title",
-         "certprep-bank: the subject list cannot hold a title with a double quote at its start or beside a "
-         "comma; nothing imported\n"},
+         "certprep-bank: files.lst cannot take a new subject until it is mended: files.lst ends inside an entry "
+         "(a name without a title). Nothing imported.\n"},
+        {"a title the list cannot hold", [](TempDir&) {}, "NEW", "The \"best\" one",
+         "certprep-bank: A title cannot hold a double quote. Nothing imported.\n"},
+        {"a title beyond code page 437", [](TempDir&) {}, "NEW", "Prices in \u20AC",
+         "certprep-bank: The title cannot be written: \"\u20AC\" (U+20AC) has no code page 437 form. "
+         "Nothing imported.\n"},
         {"a pair of files out of step",
          [](TempDir& d) {
              d.write("NEW.que", std::string(2 * QuestionRecord::kLength, ' '));
