@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Lays out the sample subjects in <build>/demo and starts certprep there.
+# Starts certprep on the sample subjects, which the build imports into
+# <build>/demo with their subject list.
 set -euo pipefail
 build="${1:-build}"
-root="$(cd "$(dirname "$0")/.." && pwd)"
 demo="$build/demo"
-mkdir -p "$demo"
 if [ ! -f "$demo/files.lst" ]; then
-  cp "$root/examples/files.lst" "$demo/files.lst"
+  echo "No sample subjects in $demo: build first (make demo does)." >&2
+  exit 1
 fi
 cd "$demo"
 exec ../certprep
