@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,4 +96,33 @@ bool RecordFile::write(double n, std::string_view record) {
         return false;
     }
     return true;
+}
+
+long RecordFile::wholeRecords() const {
+    return recordLength_ == 0 ? 0 : static_cast<long>(lengthBytes() / static_cast<long long>(recordLength_));
+}
+
+std::optional<long> RecordFile::append(std::string_view record) {
+    if (fd_ < 0) {
+        faults_->raise("append to a file that is not open");
+        return std::nullopt;
+    }
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            faults_->raise("cannot lock " + path_ + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    // A partial record left at the end (a crash of an older program) is
+    // written over, as the record count has always dropped it.
+    long number = wholeRecords() + 1;
+    std::string problem;
+    bool ok = writeWhole(fd_, record.substr(0, recordLength_),
+                         static_cast<long long>(number - 1) * static_cast<long long>(recordLength_), &problem);
+    flock(fd_, LOCK_UN);
+    if (!ok) {
+        faults_->raise("cannot write " + path_ + ": " + problem);
+        return std::nullopt;
+    }
+    return number;
 }

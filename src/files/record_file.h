@@ -27,6 +27,12 @@ public:
     // Record n (rounded half to even); nullopt only when the step was dropped.
     std::optional<std::string> read(double n);
     bool write(double n, std::string_view record);
+    // Appends a record after the whole records on disk, under an advisory
+    // lock, so that two programs appending to one file never write over each
+    // other. Gives the record's number; nullopt when the step was dropped.
+    std::optional<long> append(std::string_view record);
+    // Whole records on disk now.
+    long wholeRecords() const;
     // Length in bytes, 0 when not open.
     long long lengthBytes() const;
 

@@ -2,6 +2,7 @@
 // asked again with the logged answer shown and the right one pointed out,
 // then the subject's files are closed and the log deleted.
 #include <string>
+#include <sys/stat.h>
 
 #include "review/review.h"
 #include "shell/run.h"
@@ -30,6 +31,9 @@ Asked ReviewWrongAnswers(Run& run) {
     }
     const std::string log = run.wrongFile.path();
     run.closeSubjectFiles();
-    io.deleteFile(log);
+    // A second certprep in this directory that finished a test of the same
+    // subject may have deleted the log already; what is asked for is done.
+    struct stat st {};
+    if (stat(log.c_str(), &st) == 0) io.deleteFile(log);
     return Asked::Answered;
 }

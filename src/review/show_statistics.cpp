@@ -42,10 +42,12 @@ void FillScoreRecord(Run& run) {
 
 }  // namespace
 
+// Another certprep in the same directory may have appended since start-up,
+// so the record goes after the whole records on disk, under a lock; alone,
+// that is the record after scoreCount. A write dropped under the fault rule
+// leaves the count as it was.
 void AppendScoreRecord(Run& run) {
-    run.scoreCount += 1;
-    // A write dropped under the fault rule leaves the count as the file has it.
-    if (!run.scoreFile.write(run.scoreCount, run.scoreRecord.encode())) run.scoreCount -= 1;
+    if (auto number = run.scoreFile.append(run.scoreRecord.encode())) run.scoreCount = static_cast<float>(*number);
 }
 
 void ShowStatistics(Run& run) {

@@ -1,6 +1,7 @@
 // The score listing: every record of the score log, oldest first, one line
 // each, scrolling in a window between the fixed header and the key prompt,
 // with a pause after every 19 lines.
+#include <algorithm>
 #include <string>
 
 #include "shell/run.h"
@@ -50,6 +51,11 @@ Step ListScores(Run& run) {
     io.printText("Press Any Key");
     io.setPrintWindow(3, 23);
     io.setColor(14, 1);
+
+    // Records that another certprep in this directory appended meanwhile
+    // are listed too.
+    if (run.scoreFile.isOpen())
+        run.scoreCount = std::max(run.scoreCount, static_cast<float>(run.scoreFile.wholeRecords()));
 
     int lineCounter = 1;
     for (long recordNumber = 1; recordNumber <= run.scoreCount; ++recordNumber) {
