@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/data_files.h"
+#include "files/safe_replace.h"
 #include "platform/rounding.h"
 #include "review/review.h"
 #include "shell/run.h"
@@ -14,8 +15,15 @@
 namespace {
 
 void OpenSubjectFiles(Run& run) {
-    run.questionFile.open(resolveDataFile(run.chosenFile + ".que"), QuestionRecord::kLength);
-    run.answerFile.open(resolveDataFile(run.chosenFile + ".ans"), AnswerRecord::kLength);
+    const std::string questions = resolveDataFile(run.chosenFile + ".que");
+    const std::string answers = resolveDataFile(run.chosenFile + ".ans");
+    // A deletion in the question editor that a crash cut short is finished
+    // or undone first, so the two files are read as a matching pair.
+    std::string problem;
+    if (!settleFilePair(questions, answers, &problem))
+        return run.io.faults.raise("cannot settle " + questions + " and " + answers + ": " + problem);
+    run.questionFile.open(questions, QuestionRecord::kLength);
+    run.answerFile.open(answers, AnswerRecord::kLength);
     if (run.writtenMode == 0) {
         run.wrongFile.open(resolveDataFile(run.chosenFile + ".wrg"), WrongAnswerRecord::kLength);
         run.wrongCount = static_cast<float>(run.wrongFile.lengthBytes() / static_cast<long long>(WrongAnswerRecord::kLength));
