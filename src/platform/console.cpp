@@ -114,10 +114,18 @@ void Console::eraseAt(int row, int column) {
     ++version_;
 }
 
-void Console::placeItem(std::string_view text) {
+void Console::placeItem(std::string_view text, bool glyphsOnly) {
     int left = kColumns + 1 - column_;
     if (static_cast<int>(text.size()) > left && column_ != 1 && static_cast<int>(text.size()) <= kColumns) lineEnd();
-    for (char c : text) writeChar(static_cast<std::uint8_t>(c));
+    for (char c : text) {
+        if (glyphsOnly) putChar(static_cast<std::uint8_t>(c));
+        else writeChar(static_cast<std::uint8_t>(c));
+    }
+}
+
+void Console::printStored(std::string_view text, bool endLine) {
+    placeItem(text, true);
+    if (endLine) lineEnd();
 }
 
 void Console::printText(std::string_view text, bool endLine) {

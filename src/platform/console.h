@@ -37,6 +37,10 @@ public:
     void clearScreen();
     void setPrintWindow(double top, double bottom);
     void printText(std::string_view text, bool endLine = false);
+    // Text read from a file (question and choice lines, titles, names): every
+    // byte shows as its glyph, so a damaged or hostile bank cannot clear the
+    // screen or move the cursor with a control code.
+    void printStored(std::string_view text, bool endLine = false);
     void printNumber(float value, bool endLine = false);
     void printUsing(std::string_view mask, float value, bool endLine = false);
     void tabTo(double column);
@@ -70,7 +74,7 @@ public:
 
 private:
     static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
-    void placeItem(std::string_view text);
+    void placeItem(std::string_view text, bool glyphsOnly = false);
     void writeChar(std::uint8_t ch);
     void scrollWindow();
     void clearRow(int row);

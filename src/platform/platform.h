@@ -33,6 +33,7 @@ public:
     void clearScreen() { console.clearScreen(); }
     void setPrintWindow(double top, double bottom) { console.setPrintWindow(top, bottom); }
     void printText(std::string_view text, bool endLine = false) { console.printText(text, endLine); }
+    void printStored(std::string_view text, bool endLine = false) { console.printStored(text, endLine); }
     void printNumber(float value, bool endLine = false) { console.printNumber(value, endLine); }
     void printUsing(std::string_view mask, float value, bool endLine = false) { console.printUsing(mask, value, endLine); }
     void tabTo(double column) { console.tabTo(column); }

@@ -29,14 +29,14 @@ void DrawQuestion(Run& run) {
     for (int k = 1; k <= 3; ++k) {
         io.moveCursor(3 + k, 6);
         io.printText("\xBA  ");
-        io.printText(run.questionRecord.textLine(k));
+        io.printStored(run.questionRecord.textLine(k));
         io.printText("  \xBA", true);
     }
     io.moveCursor(7, 6);
     io.printText("\xC8" + rule + "\xBC", true);
     for (int k = 1; k <= 5; ++k) {
         io.moveCursor(7 + k, 15);
-        io.printText(run.answerRecord.choiceLine(k), true);
+        io.printStored(run.answerRecord.choiceLine(k), true);
     }
     io.moveCursor(14, 15);
     io.printText("answer: ");

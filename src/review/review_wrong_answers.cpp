@@ -20,7 +20,7 @@ Asked ReviewWrongAnswers(Run& run) {
         io.setColor(14, 1);
         io.moveCursor(15, 15);
         io.printText("Your original answer was: ");
-        io.printText(std::string(1, static_cast<char>(logged.givenChoice + 64)), true);
+        io.printStored(std::string(1, static_cast<char>(logged.givenChoice + 64)), true);
         if (AskQuestion(run) == Asked::Abandoned) return Asked::Abandoned;
         if (run.givenChoice != run.answerRecord.correctChoice) {
             io.setColor(31, 1);

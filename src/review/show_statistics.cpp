@@ -64,7 +64,7 @@ void ShowStatistics(Run& run) {
     io.setColor(15, 4);
     io.moveCursor(8, 26);
     io.printText("Statistics for ");
-    io.printText(run.takerName, true);
+    io.printStored(run.takerName, true);
     io.moveCursor(10, 27);
     io.printNumber(run.rightCount);
     io.printText("right out of");

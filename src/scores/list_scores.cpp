@@ -23,13 +23,13 @@ void DrawScoreHeader(Run& run) {
 void PrintScoreLine(Run& run) {
     auto& io = run.io;
     const ScoreRecord& r = run.scoreRecord;
-    io.printText(r.testDate);
+    io.printStored(r.testDate);
     io.printText("   ");
-    io.printText(r.testTime);
+    io.printStored(r.testTime);
     io.printText("   ");
-    io.printText(r.takerName);
+    io.printStored(r.takerName);
     io.printText("  ");
-    io.printText(r.subjectName);
+    io.printStored(r.subjectName);
     io.printText("    ");
     io.printUsing("###", r.questionCount);
     io.printText("  ");

@@ -60,7 +60,7 @@ void DrawList(Run& run, float firstShown) {
         io.printUsing("### ", firstShown + static_cast<float>(r));
         io.printText("- ");
         long entry = toWhole(firstShown) + r;
-        io.printText(entry <= kMostSubjects ? run.subjectTitle[entry] : std::string(), true);
+        io.printStored(entry <= kMostSubjects ? run.subjectTitle[entry] : std::string(), true);
     }
 }
 
