@@ -90,8 +90,12 @@ bool RecordFile::write(double n, std::string_view record) {
     long r = checkedNumber(n, "write");
     if (r == 0) return false;
     long long offset = static_cast<long long>(r - 1) * static_cast<long long>(recordLength_);
+    // Always one whole record: a short buffer is filled with zero bytes, so
+    // the next record never starts inside this one.
+    std::string bytes(record.substr(0, recordLength_));
+    bytes.resize(recordLength_, '\0');
     std::string problem;
-    if (!writeWhole(fd_, record.substr(0, recordLength_), offset, &problem)) {
+    if (!writeWhole(fd_, bytes, offset, &problem)) {
         faults_->raise("cannot write " + path_ + ": " + problem);
         return false;
     }

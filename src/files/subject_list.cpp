@@ -22,7 +22,7 @@ void skipLineEnd(std::string_view text, size_t& pos) {
 
 std::string readSubjectItem(std::string_view text, size_t& pos) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
-    if (pos >= text.size()) throw SubjectListError("files.lst ends inside an entry (a name without a title)");
+    if (pos >= text.size()) throw SubjectListError("files.lst ends inside an entry");
 
     std::string item;
     if (text[pos] == '"') {
@@ -61,17 +61,20 @@ SubjectList readSubjectListPrefix(std::string_view content, std::string* problem
     if (problem) problem->clear();
     size_t pos = 0;
     int count = 0;
-    while (pos < text.size()) {
+    // The list has room for 45 subjects; whatever follows the 45th entry
+    // is not read at all.
+    while (pos < text.size() && count < SubjectList::kMaxSubjects) {
         ++count;
         std::string name, title;
         try {
             name = readSubjectItem(text, pos);
             title = readSubjectItem(text, pos);
-        } catch (const SubjectListError& e) {
-            if (problem) *problem = e.what();
+        } catch (const SubjectListError&) {
+            if (problem)
+                *problem = "files.lst ends inside entry " + std::to_string(count) +
+                           ": a file base name with no title after it, or an empty line at the end";
             break;
         }
-        if (count > SubjectList::kMaxSubjects) break;
         list.subjectFile[count] = std::move(name);
         list.subjectTitle[count] = std::move(title);
         list.subjectCount = count;

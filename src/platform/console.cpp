@@ -55,6 +55,7 @@ void Console::setPrintWindow(double top, double bottom) {
 }
 
 void Console::scrollWindow() {
+    ++scrolls_;
     for (int r = top_; r < bottom_; ++r)
         for (int c = 1; c <= kColumns; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
     clearRow(bottom_);
@@ -78,12 +79,11 @@ void Console::lineEnd() {
 void Console::writeChar(std::uint8_t ch) {
     switch (ch) {
         case 7: ++beeps_; return;
-        case 9: {
-            int target = ((column_ - 1) / 8 + 1) * 8 + 1;
-            if (target > kColumns) { lineEnd(); return; }
-            while (column_ < target) writeChar(' ');
+        case 9:
+            // Blanks up to the column after the next multiple of 8; the last
+            // stop of a row is column 81, where the next character wraps.
+            do putChar(' '); while ((column_ - 1) % 8 != 0);
             return;
-        }
         case 10: case 13: lineEnd(); return;
         case 11: row_ = top_; column_ = 1; ++version_; return;
         case 12: {

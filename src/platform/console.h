@@ -71,6 +71,9 @@ public:
     std::uint64_t version() const { return version_; }
     // Beeps asked for by code 7 in printed text, collected for the device.
     int takeBeeps() { int b = beeps_; beeps_ = 0; return b; }
+    // How often the print window has scrolled, so that an entry can tell
+    // where the characters it echoed have moved to.
+    std::uint64_t scrolls() const { return scrolls_; }
 
 private:
     static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
@@ -90,4 +93,5 @@ private:
     int border_ = 0;
     int beeps_ = 0;
     std::uint64_t version_ = 0;
+    std::uint64_t scrolls_ = 0;
 };

@@ -35,12 +35,14 @@ const char32_t kGlyphs[256] = {
 };
 
 // Stand-ins for a terminal without Unicode: accented letters lose their
-// accent, lines and corners become + - | =, shades become # and the rest ?.
-const char kAscii[129] =
+// accent, single and double lines become - = | and corners +, shades and
+// blocks become # and the rest a look-alike or ?. One row per 32 codes.
+const char kAscii[] =
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 128-159
-    "aiounNao?--24!<>###||||++||+++++"   // 160-191
-    "+++++++++++++=++++++++++++#####"    // 192-222
-    "#abGpSsmtPTOdipeN=+><()/=o..Vn2# "; // 223-255
+    "aiounNao?--24!<>###|++++++|+++++"   // 160-191
+    "++++-++++++++=+++++++++++++#####"   // 192-223
+    "aBGpSsmtFTOdipeN=+><()/=o..Vn2# ";  // 224-255
+static_assert(sizeof kAscii == 128 + 1, "one stand-in for each code from 128 to 255");
 
 }  // namespace
 
@@ -126,7 +128,7 @@ std::string utf8ToCp437(const std::string& text, std::u32string* missing) {
 std::string cp437TextToUtf8(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c < 0x80 && c >= 0x20) out += static_cast<char>(c);
+        if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
         else appendUtf8(out, kGlyphs[c]);
     }
     return out;

@@ -67,6 +67,26 @@ std::string plainOrExponent(double magnitude) {
     return out + buf;
 }
 
+// |value| x 10^decimals rounded to a whole number, as decimal digits. The
+// rounding works on the seven significant digits a single holds, so that
+// 0.35 is the exact half the user sees and goes up to 0.4.
+std::string scaledDigits(double magnitude, int decimals) {
+    if (magnitude == 0) return "0";
+    Decimal d = sevenDigits(magnitude);
+    int shift = d.exponent + decimals;
+    if (shift >= 0) return d.digits + std::string(shift, '0');
+    int keep = static_cast<int>(d.digits.size()) + shift;
+    if (keep < 0) return "0";
+    std::string kept = keep > 0 ? d.digits.substr(0, keep) : "0";
+    if (d.digits[keep] >= '5') {
+        int i = static_cast<int>(kept.size()) - 1;
+        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+        if (i >= 0) ++kept[i];
+        else kept.insert(0, "1");
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::string formatNumber(float value) {
@@ -99,15 +119,12 @@ std::string formatUsing(std::string_view mask, float value) {
     if (!std::isfinite(v)) {
         field = std::string("%") + (std::isnan(v) ? "NaN" : v < 0 ? "-Inf" : "Inf");
     } else {
-        double scaled = roundHalfAway(std::fabs(v) * std::pow(10.0, decimals));
-        char buf[400];
-        std::snprintf(buf, sizeof buf, "%.0f", scaled);
-        std::string digits(buf);
+        std::string digits = scaledDigits(std::fabs(v), decimals);
         if (static_cast<int>(digits.size()) < decimals + 1)
             digits.insert(0, decimals + 1 - digits.size(), '0');
         std::string whole = digits.substr(0, digits.size() - decimals);
         std::string fraction = digits.substr(digits.size() - decimals);
-        std::string sign = (v < 0 && scaled != 0) ? "-" : "";
+        std::string sign = (v < 0 && digits.find_first_not_of('0') != std::string::npos) ? "-" : "";
         auto compose = [&](const std::string& w) {
             return sign + w + (decimals > 0 ? "." + fraction : "");
         };

@@ -2,6 +2,7 @@
 // of the console model and a Device.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +15,17 @@ Platform::Platform(Device& dev, Clock& clk, PrinterSink& printerSink)
 
 void Platform::present() {
     for (int n = console.takeBeeps(); n > 0; --n) device.beep();
+    presented_ = console.version();
     device.present(console);
 }
 
 std::string Platform::pollKey() {
-    if (keyboard.empty()) device.awaitKey(keyboard, 0);
+    if (keyboard.empty()) {
+        // A screen that polls in a loop shows what it drew and then rests
+        // for one clock tick, so the loop never spins the processor.
+        if (presented_ != console.version()) present();
+        device.awaitKey(keyboard, kTickSeconds);
+    }
     return keyboard.poll();
 }
 
@@ -53,7 +60,23 @@ std::string Platform::readEntry(std::string_view prompt) {
     constexpr size_t kLongestEntry = 255;
     console.printText(prompt);
     std::string entry;
-    std::vector<std::pair<int, int>> places;  // where each typed character stands
+    // Where each typed character was echoed, and how often the window had
+    // scrolled by then: a long entry on the window's bottom row moves the
+    // characters before the wrap up a row.
+    struct Place {
+        int row, column;
+        std::uint64_t scrolls;
+    };
+    std::vector<Place> places;
+    auto eraseLast = [&] {
+        entry.pop_back();
+        Place p = places.back();
+        places.pop_back();
+        long moved = static_cast<long>(console.scrolls() - p.scrolls);
+        if (moved > 0 && p.row >= console.windowTop() && p.row <= console.windowBottom())
+            p.row = static_cast<int>(std::max<long>(p.row - moved, console.windowTop()));
+        console.eraseAt(p.row, p.column);
+    };
     for (;;) {
         std::string k = waitKey();
         char c = k[0];
@@ -63,22 +86,12 @@ std::string Platform::readEntry(std::string_view prompt) {
         }
         if (c == key::kEnter) break;
         if (c == key::kBackspace) {
-            if (!entry.empty()) {
-                entry.pop_back();
-                auto [r, col] = places.back();
-                places.pop_back();
-                console.eraseAt(r, col);
-            }
+            if (!entry.empty()) eraseLast();
             continue;
         }
         if (c == key::kEscape) {
             // Escape wipes what was typed, as the entry line of old did.
-            while (!entry.empty()) {
-                entry.pop_back();
-                auto [r, col] = places.back();
-                places.pop_back();
-                console.eraseAt(r, col);
-            }
+            while (!entry.empty()) eraseLast();
             continue;
         }
         if (static_cast<unsigned char>(c) < 32 || entry.size() >= kLongestEntry) {
@@ -86,7 +99,7 @@ std::string Platform::readEntry(std::string_view prompt) {
             continue;
         }
         if (console.cursorColumn() > Console::kColumns) console.lineEnd();
-        places.emplace_back(console.cursorRow(), console.cursorColumn());
+        places.push_back({console.cursorRow(), console.cursorColumn(), console.scrolls()});
         console.putChar(static_cast<std::uint8_t>(c));
         entry += c;
     }

@@ -17,6 +17,9 @@
 
 class Platform {
 public:
+    // One clock tick, 18.2 to the second.
+    static constexpr double kTickSeconds = 1 / 18.2;
+
     Platform(Device& device, Clock& clock, PrinterSink& printerSink);
 
     FaultRule faults;
@@ -73,4 +76,5 @@ private:
     std::string readEntry(std::string_view prompt);
 
     std::mt19937 random_;
+    std::uint64_t presented_ = ~std::uint64_t{0};
 };

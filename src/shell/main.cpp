@@ -1,6 +1,7 @@
 // certprep: review tests, written tests and score history for exam
 // preparation. Takes no command line; works in the current directory.
 #include <cstdio>
+#include <exception>
 #include <unistd.h>
 
 #include "platform/terminal/printer_file.h"
@@ -30,6 +31,12 @@ int main() {
         run.closeAllFiles();
         terminal.release();
         return 128 + stop.signal;
+    } catch (const std::exception& e) {
+        // Whatever else goes wrong, the user gets the terminal back and a reason.
+        run.closeAllFiles();
+        terminal.release();
+        std::fprintf(stderr, "certprep: %s\n", e.what());
+        return 1;
     }
     terminal.release();
     return 0;

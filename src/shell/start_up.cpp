@@ -1,6 +1,7 @@
 // Start-up: cursor-key codes, a black screen, the subject list, the stored
 // editor password and the score log, opened for the whole run.
 #include <string>
+#include <unistd.h>
 
 #include "files/data_files.h"
 #include "files/subject_list.h"
@@ -10,8 +11,13 @@
 namespace {
 
 void LoadSubjectList(Run& run) {
-    auto content = readWholeFile(resolveDataFile(kSubjectListFile));
-    if (!content) return run.io.faults.raise("cannot open files.lst: the subject list is missing");
+    std::string path = resolveDataFile(kSubjectListFile);
+    auto content = readWholeFile(path);
+    if (!content) {
+        bool missing = access(path.c_str(), F_OK) != 0;
+        return run.io.faults.raise(missing ? "cannot open files.lst: the subject list is missing"
+                                           : "cannot read the subject list " + path);
+    }
     try {
         SubjectList list = parseSubjectList(*content);
         run.subjectFile = list.subjectFile;

@@ -43,15 +43,24 @@ void installSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Also before another program takes our place: an ignored SIGPIPE would
+// outlive the exec.
 void restoreSignals() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
 }
 
 // The DOS colour order is not the curses order (DOS 1 is blue, 4 is red).
 constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-short pairFor(int fg, int bg) { return static_cast<short>(1 + (fg & 15) * 8 + (bg & 7)); }
+// With 16 colours every foreground and background has a pair of its own,
+// 1 to 128. With 8 the bright half shares the pairs of the dark half (bold
+// tells them apart), and the 64 pairs are numbered so that white on black
+// is pair 0, which such terminals reserve: 64 is often their limit.
+short pairFor(int fg, int bg, bool sixteen) {
+    if (sixteen) return static_cast<short>(1 + (fg & 15) * 8 + (bg & 7));
+    return static_cast<short>(((fg & 7) ^ 7) * 8 + (bg & 7));
+}
 
 void throwIfSignalled() {
     if (pendingSignal != 0) throw Interrupted(pendingSignal);
@@ -85,6 +94,8 @@ std::string translateCursesKey(int code, bool isFunctionKey) {
     }
     if (code == '\n' || code == '\r') return std::string(1, key::kEnter);
     if (code == 127) return std::string(1, key::kBackspace);
+    // A typed NUL (Ctrl-Space) would read as the first half of an extended key.
+    if (code == 0) return "";
     if (code < 128) return std::string(1, static_cast<char>(code));
     if (auto b = unicodeToCp437(static_cast<char32_t>(code))) return std::string(1, static_cast<char>(*b));
     return "";
@@ -105,18 +116,22 @@ void TerminalDevice::start() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    sixteenColors_ = false;
     if (has_colors()) {
         start_color();
-        sixteenColors_ = COLORS >= 16 && COLOR_PAIRS >= 129;
-        for (int fg = 0; fg < 16; ++fg)
+        sixteenColors_ = COLORS >= 16 && COLOR_PAIRS > 128;
+        if (!sixteenColors_) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        for (int fg = 0; fg < (sixteenColors_ ? 16 : 8); ++fg)
             for (int bg = 0; bg < 8; ++bg) {
                 short f = kCursesColor[fg & 7];
-                if (fg >= 8 && sixteenColors_) f = static_cast<short>(f + 8);
-                if (pairFor(fg, bg) < COLOR_PAIRS) init_pair(pairFor(fg, bg), f, kCursesColor[bg]);
+                if (fg >= 8) f = static_cast<short>(f + 8);
+                short pair = pairFor(fg, bg, sixteenColors_);
+                if (pair > 0 && pair < COLOR_PAIRS) init_pair(pair, f, kCursesColor[bg]);
             }
     }
     active_ = true;
-    shownValid_ = false;
+    // Also after a failed start of another program: paint everything anew.
+    redrawAll();
 }
 
 void TerminalDevice::release() {
@@ -154,7 +169,7 @@ void TerminalDevice::present(const Console& console) {
             if (shownValid_ && was == cell) continue;
             was = cell;
             int fg = cell.fg & 15;
-            attr_t attr = COLOR_PAIR(pairFor(fg, cell.bg));
+            attr_t attr = COLOR_PAIR(pairFor(fg, cell.bg, sixteenColors_));
             if (cell.fg >= 16) attr |= A_BLINK;
             if (fg >= 8 && !sixteenColors_) attr |= A_BOLD;
             cchar_t cc;
