@@ -15,6 +15,9 @@ Platform::Platform(Device& dev, Clock& clk, PrinterSink& printerSink)
 
 void Platform::present() {
     for (int n = console.takeBeeps(); n > 0; --n) device.beep();
+    // A screen already shown is not sent again: a poll followed by a wait
+    // costs one update, not two.
+    if (presented_ == console.version()) return;
     presented_ = console.version();
     device.present(console);
 }
@@ -23,7 +26,7 @@ std::string Platform::pollKey() {
     if (keyboard.empty()) {
         // A screen that polls in a loop shows what it drew and then rests
         // for one clock tick, so the loop never spins the processor.
-        if (presented_ != console.version()) present();
+        present();
         device.awaitKey(keyboard, kTickSeconds);
     }
     return keyboard.poll();

@@ -69,7 +69,8 @@ public:
     void runProgram(const std::string& path);
     void deleteFile(const std::string& name);
 
-    // Shows the console now; the waiting operations do it themselves.
+    // Shows the console now, unless it is unchanged since it was last
+    // shown; the waiting operations do it themselves.
     void present();
 
 private:
