@@ -22,7 +22,7 @@ void skipLineEnd(std::string_view text, size_t& pos) {
 
 std::string readSubjectItem(std::string_view text, size_t& pos) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
-    if (pos >= text.size()) throw SubjectListError("files.lst ends inside an entry");
+    if (pos >= text.size()) throw SubjectListError("files.lst ends inside an entry (a name without a title)");
 
     std::string item;
     if (text[pos] == '"') {
@@ -69,10 +69,8 @@ SubjectList readSubjectListPrefix(std::string_view content, std::string* problem
         try {
             name = readSubjectItem(text, pos);
             title = readSubjectItem(text, pos);
-        } catch (const SubjectListError&) {
-            if (problem)
-                *problem = "files.lst ends inside entry " + std::to_string(count) +
-                           ": a file base name with no title after it, or an empty line at the end";
+        } catch (const SubjectListError& e) {
+            if (problem) *problem = e.what();
             break;
         }
         list.subjectFile[count] = std::move(name);

@@ -68,8 +68,8 @@ TEST(StartUp, ABadSubjectListEndsTheRunOnTheBlackScreen) {
         const char* report;
     } cases[] = {
         {"missing", nullptr, "files.lst"},
-        {"an empty line after the last entry", "net,Networks\r\n\r\n", "files.lst ends inside entry 2"},
-        {"a name without a title", "net", "files.lst ends inside entry 1"},
+        {"an empty line after the last entry", "net,Networks\r\n\r\n", "files.lst ends inside an entry"},
+        {"a name without a title", "net", "files.lst ends inside an entry"},
     };
     for (const auto& c : cases) {
         Harness h;
