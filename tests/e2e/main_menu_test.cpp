@@ -39,6 +39,69 @@ TEST(MainMenuE2E, ShowsTheMenuIgnoresAWrongKeyAndQuitsWithStatusZero) {
                                                                    << t.lastScreen();
 }
 
+TEST(MainMenuE2E, ShowsItsColoursWithSixteenOrWithEightAndBold) {
+    // ANSI numbers: yellow 3, blue 4, green 2, white 7; +8 for bright.
+    const struct {
+        const char* term;
+        int yellow, white;
+        bool bold;
+    } cases[] = {{"tmux-256color", 11, 15, false}, {"screen", 3, 7, true}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("files.lst", "");
+        TmuxOptions options = utf8();
+        options.term = c.term;
+        Tmux t(kProgram, dir.path(), options);
+        ASSERT_TRUE(t.waitForRow(17, "6 - QUIT Program")) << t.lastScreen();
+        const struct {
+            int row, column;
+            const char* glyph;
+            int fg, bg;
+            bool bold;
+        } cells[] = {
+            {1, 2, "C", c.yellow, 4, c.bold},   // the title bar
+            {9, 35, "M", c.yellow, 4, c.bold},  // MAIN MENU on its bar
+            {12, 27, "1", c.white, 2, c.bold},  // an item in the green box
+            {17, 42, "m", c.white, 2, c.bold},
+        };
+        for (const auto& e : cells) {
+            auto row = t.cells(e.row);
+            ASSERT_GE(static_cast<int>(row.size()), e.column) << c.term << " row " << e.row;
+            const TmuxCell& got = row[e.column - 1];
+            EXPECT_EQ(got.glyph, e.glyph) << c.term << " row " << e.row << " column " << e.column;
+            EXPECT_EQ(got.fg, e.fg) << c.term << " row " << e.row << " column " << e.column;
+            EXPECT_EQ(got.bg, e.bg) << c.term << " row " << e.row << " column " << e.column;
+            EXPECT_EQ(got.bold, e.bold) << c.term << " row " << e.row << " column " << e.column;
+        }
+        t.sendKey("6");
+        EXPECT_EQ(t.waitForExit(), 0) << c.term;
+    }
+}
+
+TEST(MainMenuE2E, CodePageGlyphsShowAsUnicodeOrAsPlainStandIns) {
+    // The subject list's bars are code 205, its banner code 178.
+    const struct {
+        const char* locale;
+        const char* bar;
+        const char* block;
+    } cases[] = {{"C.UTF-8", "════", "▓"}, {"C", "====", "#"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("files.lst", "net,Networks\r\n");
+        TmuxOptions options;
+        options.env.push_back({"LC_ALL", c.locale});
+        Tmux t(kProgram, dir.path(), options);
+        ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
+        t.sendKey("1");
+        ASSERT_TRUE(t.waitForRow(7, c.bar)) << c.locale << "\n" << t.lastScreen();
+        EXPECT_NE(t.screen().find(c.block), std::string::npos) << c.locale << "\n" << t.lastScreen();
+        t.sendKey("Escape");
+        ASSERT_TRUE(t.waitForText("MAIN MENU")) << c.locale << ": Escape went unheard\n" << t.lastScreen();
+        t.sendKey("6");
+        EXPECT_EQ(t.waitForExit(), 0) << c.locale;
+    }
+}
+
 TEST(MainMenuE2E, EndsOnSignalsWithTheTerminalRestored) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         TempDir dir;

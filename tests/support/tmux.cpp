@@ -177,6 +177,63 @@ std::string Tmux::row(int r) {
     return "";
 }
 
+namespace {
+
+// Applies one SGR sequence's parameters to the running attributes.
+void applySgr(const std::string& params, TmuxCell& at) {
+    std::vector<int> p;
+    std::istringstream s(params);
+    std::string item;
+    while (std::getline(s, item, ';')) p.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
+    if (p.empty()) p.push_back(0);
+    for (size_t i = 0; i < p.size(); ++i) {
+        int v = p[i];
+        if (v == 0) at = TmuxCell{};
+        else if (v == 1) at.bold = true;
+        else if (v == 22) at.bold = false;
+        else if (v == 5) at.blink = true;
+        else if (v == 25) at.blink = false;
+        else if (v >= 30 && v <= 37) at.fg = v - 30;
+        else if (v == 39) at.fg = -1;
+        else if (v >= 40 && v <= 47) at.bg = v - 40;
+        else if (v == 49) at.bg = -1;
+        else if (v >= 90 && v <= 97) at.fg = v - 90 + 8;
+        else if (v >= 100 && v <= 107) at.bg = v - 100 + 8;
+        else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+            (v == 38 ? at.fg : at.bg) = p[i + 2];
+            i += 2;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<TmuxCell> Tmux::cells(int r) {
+    std::string text = tmux({"capture-pane", "-p", "-e", "-t", kTarget, "-S", std::to_string(r - 1), "-E",
+                             std::to_string(r - 1)});
+    std::vector<TmuxCell> out;
+    TmuxCell at;
+    for (size_t i = 0; i < text.size() && text[i] != '\n';) {
+        if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            size_t end = text.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+            if (end == std::string::npos) break;
+            if (text[end] == 'm') applySgr(text.substr(i + 2, end - i - 2), at);
+            i = end + 1;
+            continue;
+        }
+        size_t length = 1;
+        auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        TmuxCell cell = at;
+        cell.glyph = text.substr(i, length);
+        out.push_back(cell);
+        i += length;
+    }
+    return out;
+}
+
 std::pair<int, int> Tmux::cursor() {
     std::istringstream s(tmux({"display-message", "-p", "-t", kTarget, "#{cursor_y} #{cursor_x}"}));
     int y = -1, x = -1;

@@ -22,6 +22,18 @@ struct TmuxOptions {
     double timeout = 15;
 };
 
+// One cell as the terminal shows it. Colours are the terminal's own
+// numbers (ANSI order: 1 red, 4 blue; 8 to 15 bright), -1 the default.
+// tmux does not report the background of erased cells, so test colours
+// on cells that hold text.
+struct TmuxCell {
+    std::string glyph;  // UTF-8
+    int fg = -1;
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+};
+
 class Tmux {
 public:
     // Starts `command`, a shell command line, in `directory` on a server of
@@ -42,6 +54,8 @@ public:
     std::string screen();
     // Row r (from 1) of the last capture, or of a new one when none was made.
     std::string row(int r);
+    // Row r (from 1) of a new capture, cell by cell with its attributes.
+    std::vector<TmuxCell> cells(int r);
     // The cursor as (row, column), both from 1.
     std::pair<int, int> cursor();
 

@@ -169,14 +169,16 @@ void TerminalDevice::present(const Console& console) {
             if (shownValid_ && was == cell) continue;
             was = cell;
             int fg = cell.fg & 15;
-            attr_t attr = COLOR_PAIR(pairFor(fg, cell.bg, sixteenColors_));
+            short pair = pairFor(fg, cell.bg, sixteenColors_);
+            attr_t attr = A_NORMAL;
             if (cell.fg >= 16) attr |= A_BLINK;
             if (fg >= 8 && !sixteenColors_) attr |= A_BOLD;
             cchar_t cc;
             wchar_t text[2] = {0, 0};
             text[0] = unicode_ ? static_cast<wchar_t>(cp437ToUnicode(cell.ch))
                                : static_cast<wchar_t>(static_cast<unsigned char>(cp437ToAscii(cell.ch)));
-            setcchar(&cc, text, attr, 0, nullptr);
+            // The pair goes in its own argument: setcchar ignores one in `attr`.
+            setcchar(&cc, text, attr, pair, nullptr);
             // The bottom-right cell answers ERR but is stored all the same.
             mvadd_wch(r - 1, c - 1, &cc);
         }
