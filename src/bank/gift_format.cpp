@@ -119,13 +119,14 @@ std::optional<std::string> bodyKind(std::string_view body) {
     return std::nullopt;
 }
 
-// Matching pairs answers with "->"; a list without any wrong answer is
-// short answer, every "=" being an accepted reply.
+// A list with a wrong answer is multiple choice, whatever its answers
+// hold; without one, "->" pairs make matching and the rest is short
+// answer, every "=" being an accepted reply.
 std::optional<std::string> answersKind(const std::vector<Answer>& answers) {
     for (const Answer& a : answers)
-        if (findUnescaped(a.text, "->") != std::string_view::npos) return "matching";
-    for (const Answer& a : answers)
         if (a.mark == '~') return std::nullopt;
+    for (const Answer& a : answers)
+        if (findUnescaped(a.text, "->") != std::string_view::npos) return "matching";
     return "short answer";
 }
 
@@ -251,11 +252,20 @@ ImportResult importGift(std::string_view text) { return GiftReader().read(text);
 std::string exportGiftQuestion(const BankQuestion& bank) {
     std::string out;
     auto lines = sourceLinesOf(bank.question);
+    // Text that would read as a format marker or a comment is marked as
+    // plain text, which the importer strips and takes the rest as it is.
+    if (!lines.empty() && (lines[0].rfind('[', 0) == 0 || lines[0].rfind("//", 0) == 0)) out += "[plain]";
     for (size_t k = 0; k < lines.size(); ++k) out += (k ? "\\n" : "") + escaped(lines[k]);
     out += " {\n";
     auto choices = sourceChoicesOf(bank.answer);
-    for (size_t k = 0; k < choices.size(); ++k)
-        out += std::string(static_cast<int>(k + 1) == bank.answer.correctChoice ? "=" : "~") + escaped(choices[k]) + "\n";
+    for (size_t k = 0; k < choices.size(); ++k) {
+        bool right = static_cast<int>(k + 1) == bank.answer.correctChoice;
+        out += right ? "=" : "~";
+        // A choice that begins like a weight gets a weight of its own in
+        // front, so that its text is read whole.
+        if (choices[k].rfind('%', 0) == 0) out += right ? "%100%" : "%0%";
+        out += escaped(choices[k]) + "\n";
+    }
     out += "}\n\n";
     return out;
 }

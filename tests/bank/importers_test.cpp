@@ -108,6 +108,7 @@ TEST(ImportGift, TakesMultipleChoiceAndDropsTheRest) {
         {"text after the answers makes a missing word", "The sky is {=blue ~green} today.\n",
          {"The sky is _____ today. / blue|green / A"}, {}},
         {"a full weight marks the right answer", "Q {~%100%yes ~%0%no}\n", {"Q / yes|no / A"}, {}},
+        {"a wrong answer makes multiple choice, arrows and all", "Q {=a -> b ~c}\n", {"Q / a -> b|c / A"}, {}},
         {"other kinds of question are skipped, each naming its line",
          "Q1 {T}\n\nQ2 {=Paris =paris}\n\nQ3 {=a -> 1 =b -> 2}\n\nQ4 {#3:0.1}\n\nQ5 {}\n\nJust text\n\n"
          "Q7 {=ok ~ko}\n",

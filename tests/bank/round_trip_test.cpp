@@ -24,6 +24,9 @@ const char* const kTrickySubject =
     "A. a = b\nB. {x}\nC. \"y\", z\nANSWER: C\n\n"
     "Où est le café? Ça coûte 5 ½ ¢ — ñ ü ß\n"
     "A. Ici\nB. Là-bas\nC. Près\nD. Loin\nANSWER: D\n\n"
+    "[html] is no format marker here\n"
+    "A. %50% of it\nB. a -> b\nC. // no comment\nANSWER: A\n\n"
+    "// Not a comment either\nA. x\nB. y\nANSWER: B\n\n"
     "Exactly sixty-five characters wide, this question line fills it.\n"
     "A. Exactly sixty characters wide, this choice fills its field\nB. short\nANSWER: B\n";
 
@@ -56,7 +59,7 @@ TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
     dir.write("tricky.txt", kTrickySubject);
     Outcome first = importFile("tricky.txt", "ORIG", BankFormat::Aiken);
     ASSERT_EQ(first.status, kExitOk) << first.err;
-    ASSERT_EQ(dir.read("ORIG.que").size(), 5 * QuestionRecord::kLength);
+    ASSERT_EQ(dir.read("ORIG.que").size(), 7 * QuestionRecord::kLength);
 
     for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv}) {
         std::string file = std::string("export.") + formatName(format);
