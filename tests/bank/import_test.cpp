@@ -107,6 +107,8 @@ TEST(Import, RefusesWhatWouldBreakTheListOrTheBank) {
          "(a name without a title). Nothing imported.\n"},
         {"a title the list cannot hold", [](TempDir&) {}, "NEW", "The \"best\" one",
          "certprep-bank: A title cannot hold a double quote. Nothing imported.\n"},
+        {"a title too long for the subject list", [](TempDir&) {}, "NEW", std::string(55, 't'),
+         "certprep-bank: A title has at most 54 characters. Nothing imported.\n"},
         {"a title beyond code page 437", [](TempDir&) {}, "NEW", "Prices in \u20AC",
          "certprep-bank: The title cannot be written: \"\u20AC\" (U+20AC) has no code page 437 form. "
          "Nothing imported.\n"},
