@@ -40,13 +40,14 @@ std::optional<std::string> listWithSubject(const ImportOptions& options, bool* a
         *problem = "The title cannot be written: " + why + ".";
         return std::nullopt;
     }
-    // certprep's subject list has room for this much of a title.
-    if (cp437Title->size() > kMaxTitle) {
+    auto list = subjectListWith(readWholeFile(resolveDataFile(kSubjectListFile)), options.subject, *cp437Title,
+                                added, problem);
+    // certprep's subject list has room for this much of a new title.
+    if (*added && cp437Title->size() > kMaxTitle) {
         *problem = "A title has at most " + std::to_string(kMaxTitle) + " characters.";
         return std::nullopt;
     }
-    return subjectListWith(readWholeFile(resolveDataFile(kSubjectListFile)), options.subject, *cp437Title, added,
-                           problem);
+    return list;
 }
 
 }  // namespace
