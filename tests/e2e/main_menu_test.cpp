@@ -13,15 +13,10 @@ namespace {
 
 const std::string kProgram = std::string(CERTPREP_BINARY_DIR) + "/certprep";
 
-TmuxOptions utf8(TmuxOptions options = {}) {
-    options.env.push_back({"LC_ALL", "C.UTF-8"});
-    return options;
-}
-
 TEST(MainMenuE2E, ShowsTheMenuIgnoresAWrongKeyAndQuitsWithStatusZero) {
     TempDir dir;
     dir.write("files.lst", "net,Networks\r\n");
-    Tmux t(kProgram, dir.path(), utf8());
+    Tmux t(kProgram, dir.path());
     ASSERT_TRUE(t.waitForRow(17, "6 - QUIT Program")) << t.lastScreen();
     EXPECT_EQ(t.row(9).substr(34, 9), "MAIN MENU");
     EXPECT_EQ(t.row(12).substr(26), "1 - Take Review Test");
@@ -49,7 +44,7 @@ TEST(MainMenuE2E, ShowsItsColoursWithSixteenOrWithEightAndBold) {
     for (const auto& c : cases) {
         TempDir dir;
         dir.write("files.lst", "");
-        TmuxOptions options = utf8();
+        TmuxOptions options;
         options.term = c.term;
         Tmux t(kProgram, dir.path(), options);
         ASSERT_TRUE(t.waitForRow(17, "6 - QUIT Program")) << t.lastScreen();
@@ -89,7 +84,7 @@ TEST(MainMenuE2E, CodePageGlyphsShowAsUnicodeOrAsPlainStandIns) {
         TempDir dir;
         dir.write("files.lst", "net,Networks\r\n");
         TmuxOptions options;
-        options.env.push_back({"LC_ALL", c.locale});
+        options.locale = c.locale;
         Tmux t(kProgram, dir.path(), options);
         ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
         t.sendKey("1");
@@ -106,7 +101,7 @@ TEST(MainMenuE2E, EndsOnSignalsWithTheTerminalRestored) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         TempDir dir;
         dir.write("files.lst", "");
-        Tmux t(kProgram, dir.path(), utf8());
+        Tmux t(kProgram, dir.path());
         ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
         ASSERT_TRUE(t.signalProgram(sig));
         EXPECT_EQ(t.waitForExit(), 128 + sig) << "signal " << sig;
@@ -118,7 +113,7 @@ TEST(MainMenuE2E, EndsOnSignalsWithTheTerminalRestored) {
 TEST(MainMenuE2E, CtrlCEndsTheProgram) {
     TempDir dir;
     dir.write("files.lst", "");
-    Tmux t(kProgram, dir.path(), utf8());
+    Tmux t(kProgram, dir.path());
     ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
     t.sendKey("C-c");
     EXPECT_EQ(t.waitForExit(), 128 + SIGINT) << t.lastScreen();
@@ -127,7 +122,7 @@ TEST(MainMenuE2E, CtrlCEndsTheProgram) {
 TEST(MainMenuE2E, ATooSmallTerminalShowsANoticeUntilItIsEnlarged) {
     TempDir dir;
     dir.write("files.lst", "");
-    TmuxOptions small = utf8();
+    TmuxOptions small;
     small.columns = 70;
     small.rows = 20;
     Tmux t(kProgram, dir.path(), small);
@@ -144,7 +139,7 @@ TEST(MainMenuE2E, AMissingSubjectListEndsWithAReport) {
     TempDir dir;
     // The report goes to a file: tmux may drop the last output of a pane
     // whose program has already ended.
-    Tmux t(kProgram + " 2>report.txt", dir.path(), utf8());
+    Tmux t(kProgram + " 2>report.txt", dir.path());
     auto status = t.waitForExit();
     ASSERT_TRUE(status.has_value()) << t.lastScreen();
     EXPECT_EQ(*status, 1);

@@ -110,6 +110,7 @@ Tmux::Tmux(const std::string& command, const std::string& directory, TmuxOptions
     std::string outer = "trap : INT TERM HUP\n";
     outer += "cd " + quoteForShell(directory) + " || exit 127\n";
     outer += "export TERM=" + quoteForShell(options_.term) + "\n";
+    if (!options_.locale.empty()) outer += "export LC_ALL=" + quoteForShell(options_.locale) + "\n";
     for (const auto& [key, value] : options_.env) outer += "export " + key + "=" + quoteForShell(value) + "\n";
     outer += "sh " + quoteForShell(stateDir_ + "/inner.sh") + "\n";
     outer += "echo $? > " + quoteForShell(stateDir_ + "/status.new") + " && mv " +

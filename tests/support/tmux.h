@@ -20,6 +20,9 @@ struct TmuxOptions {
     std::vector<std::pair<std::string, std::string>> env;
     // Default limit of every wait, in seconds.
     double timeout = 15;
+    // LC_ALL of the program, so that tests do not depend on the locale of
+    // whoever runs them; "" keeps the inherited one. `env` may override it.
+    std::string locale = "C.UTF-8";
 };
 
 // One cell as the terminal shows it. Colours are the terminal's own
