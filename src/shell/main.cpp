@@ -25,7 +25,7 @@ int main() {
     } catch (const Fault& fault) {
         run.closeAllFiles();
         terminal.release();
-        std::fprintf(stderr, "certprep: %s\n", fault.what());
+        std::fprintf(stderr, "certprep: %s\n", printableReport(fault.what()).c_str());
         return 1;
     } catch (const Interrupted& stop) {
         run.closeAllFiles();
@@ -35,7 +35,7 @@ int main() {
         // Whatever else goes wrong, the user gets the terminal back and a reason.
         run.closeAllFiles();
         terminal.release();
-        std::fprintf(stderr, "certprep: %s\n", e.what());
+        std::fprintf(stderr, "certprep: %s\n", printableReport(e.what()).c_str());
         return 1;
     }
     terminal.release();

@@ -268,3 +268,8 @@ TEST(Console, SetPrintWindowMovesTheCursorToItsTop) {
 }
 
 }  // namespace
+
+TEST(FaultReport, ControlCodesFromOutsideTextCannotReachTheTerminal) {
+    EXPECT_EQ(printableReport("cannot open \x1b[2Jnet\x07.que\x7F"), "cannot open ?[2Jnet?.que?");
+    EXPECT_EQ(printableReport("caf\xC3\xA9"), "caf\xC3\xA9");
+}
