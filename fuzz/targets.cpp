@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "bank/formats.h"
 #include "files/records.h"
 #include "pdf/printout_pdf.h"
 #include "files/subject_list.h"
@@ -83,6 +84,28 @@ void printout(const std::uint8_t* data, std::size_t size) {
     renderPrintoutPdf(bytes(data, size), "/dev/null", &problem);
 }
 
+// Whatever the text, every question an importer holds fits its records,
+// and exporting it and importing the export gives the same records back,
+// or the export is one that the export command names as changed.
+void importer(BankFormat format, const std::uint8_t* data, std::size_t size) {
+    ImportResult result = importQuestions(format, bytes(data, size));
+    for (const auto& q : result.questions) {
+        check(q.bank.question.encode().size() == QuestionRecord::kLength);
+        check(q.bank.answer.encode().size() == AnswerRecord::kLength);
+        check(q.bank.answer.correctChoice >= 1 && q.bank.answer.correctChoice <= 5);
+        ImportResult again = importQuestions(format, exportPreamble(format) + exportQuestion(format, q.bank));
+        if (format != BankFormat::Aiken) {
+            check(again.questions.size() == 1);
+            check(again.questions[0].bank.question.encode() == q.bank.question.encode());
+            check(again.questions[0].bank.answer.encode() == q.bank.answer.encode());
+        }
+    }
+}
+
+void aiken(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Aiken, data, size); }
+void gift(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Gift, data, size); }
+void csv(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Csv, data, size); }
+
 }  // namespace
 
 const FuzzTarget kFuzzTargets[] = {
@@ -91,6 +114,9 @@ const FuzzTarget kFuzzTargets[] = {
     {"console", console},
     {"records", records},
     {"printout", printout},
+    {"aiken", aiken},
+    {"gift", gift},
+    {"csv", csv},
     {nullptr, nullptr},
 };
 
