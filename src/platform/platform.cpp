@@ -2,7 +2,6 @@
 // of the console model and a Device.
 #include "platform/platform.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,8 +75,14 @@ std::string Platform::readEntry(std::string_view prompt) {
         Place p = places.back();
         places.pop_back();
         long moved = static_cast<long>(console.scrolls() - p.scrolls);
-        if (moved > 0 && p.row >= console.windowTop() && p.row <= console.windowBottom())
-            p.row = static_cast<int>(std::max<long>(p.row - moved, console.windowTop()));
+        if (moved > 0 && p.row >= console.windowTop() && p.row <= console.windowBottom()) {
+            if (p.row - moved < console.windowTop()) {
+                // Scrolled out of the window: nothing left to erase.
+                console.placeCursor(console.windowTop(), p.column);
+                return;
+            }
+            p.row -= static_cast<int>(moved);
+        }
         console.eraseAt(p.row, p.column);
     };
     for (;;) {

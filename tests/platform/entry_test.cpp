@@ -110,6 +110,15 @@ TEST(InputLine, BackspaceFindsCharactersThatScrolledUp) {
     EXPECT_EQ(h.io.inputLine(""), "ab") << h.screen.dump();
     EXPECT_EQ(h.screen.text(23, 75, 6), "ab    ") << h.screen.dump();
     EXPECT_EQ(h.screen.row(24), "");
+
+    Harness one;  // a window of one row loses the characters before the wrap
+    one.io.moveCursor(4, 1);
+    one.io.printText("above");
+    one.io.setPrintWindow(5, 5);
+    one.io.moveCursor(5, 75);
+    one.keys.type(typed + "\b\b\b\b\b\b\r");
+    EXPECT_EQ(one.io.inputLine(""), "ab");
+    EXPECT_EQ(one.screen.row(4), "above") << "nothing outside the window is erased";
 }
 
 }  // namespace
