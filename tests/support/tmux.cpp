@@ -134,10 +134,15 @@ Tmux::Tmux(const std::string& command, const std::string& directory, TmuxOptions
         tmux({"kill-server"});
         throw std::runtime_error("cannot start tmux server " + name_);
     }
+    socketPath_ = tmux({"display-message", "-p", "#{socket_path}"});
+    while (!socketPath_.empty() && (socketPath_.back() == '\n' || socketPath_.back() == ' ')) socketPath_.pop_back();
 }
 
 Tmux::~Tmux() {
     tmux({"kill-server"});
+    // The server leaves its socket behind; a run of many tests would
+    // otherwise litter the socket directory.
+    if (!socketPath_.empty()) unlink(socketPath_.c_str());
     std::string cmd = "rm -rf " + quoteForShell(stateDir_);
     if (std::system(cmd.c_str()) != 0) { /* a leftover directory in TMPDIR is harmless */ }
 }

@@ -88,5 +88,6 @@ private:
     TmuxOptions options_;
     std::string name_;
     std::string stateDir_;
+    std::string socketPath_;
     std::string last_;
 };
