@@ -1,10 +1,12 @@
 // Fuzz targets over the readers of outside input.
 #include "targets.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "bank/formats.h"
 #include "files/records.h"
@@ -78,10 +80,13 @@ void records(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-// Any printer stream renders to a PDF, or is refused with a reason.
+// Any printer stream renders to a PDF, or is refused with a reason. The
+// PDF goes to a scratch file of this process, never to a device.
 void printout(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = "/tmp/certprep-fuzz-" + std::to_string(getpid()) + ".pdf";
     std::string problem;
-    renderPrintoutPdf(bytes(data, size), "/dev/null", &problem);
+    renderPrintoutPdf(bytes(data, size), path, &problem);
+    std::remove(path.c_str());
 }
 
 // Whatever the text, every question an importer holds fits its records,

@@ -13,6 +13,7 @@
 
 #include "password/scramble.h"
 #include "support/harness.h"
+#include "support/pick_subject.h"
 #include "support/tmux.h"
 
 namespace {
@@ -23,19 +24,6 @@ TmuxOptions Options() {
     TmuxOptions options;
     options.env = {{"LC_ALL", "C.UTF-8"}, {"CERTPREP_PRINTER", "printer.prn"}};
     return options;
-}
-
-// Three questions whose right answers are A, B and C in record order.
-void WriteSubject(const TempDir& dir) {
-    dir.write("files.lst", "alg,Algebra\r\n");
-    std::vector<QuestionRecord> questions;
-    std::vector<AnswerRecord> answers;
-    for (int k = 1; k <= 3; ++k) {
-        questions.push_back(makeQuestion({std::string("Pick ") + static_cast<char>('A' + k - 1)}));
-        answers.push_back(makeAnswer({"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, k));
-    }
-    dir.write("alg.que", questionFileBytes(questions));
-    dir.write("alg.ans", answerFileBytes(answers));
 }
 
 std::string TwoOldScores() {
@@ -49,18 +37,7 @@ std::string TwoOldScores() {
 
 // Main menu to the first question of subject 1.
 void StartTest(Tmux& t) {
-    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
-    t.sendKey("1");
-    ASSERT_TRUE(t.waitForText("1 - Algebra")) << t.lastScreen();
-    t.type("1");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Type your first & last name:")) << t.lastScreen();
-    t.type("Ann");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("how many questions")) << t.lastScreen();
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("How many seconds")) << t.lastScreen();
-    t.sendKey("Enter");
+    startPickTest(t, "Ann", "");
     ASSERT_TRUE(t.waitForText("question # 1 ")) << t.lastScreen();
 }
 
@@ -108,7 +85,7 @@ std::string AsOrdinaryUser(const TempDir& dir) {
 
 TEST(FaultsE2E, AFullDiskUnderTheScoreLogEndsTheRunWithAReport) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     ASSERT_EQ(symlink("/dev/full", (dir.path() + "/test.sco").c_str()), 0);
     Tmux t(kProgram + kReported, dir.path(), Options());
     StartTest(t);
@@ -121,7 +98,7 @@ TEST(FaultsE2E, AFullDiskUnderTheScoreLogEndsTheRunWithAReport) {
 
 TEST(FaultsE2E, AFullDiskUnderTheScoreLogIsSkippedAfterTheFirstAnswerKey) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     ASSERT_EQ(symlink("/dev/full", (dir.path() + "/test.sco").c_str()), 0);
     Tmux t(kProgram, dir.path(), Options());
     PrintAWrittenTest(t);
@@ -139,7 +116,7 @@ TEST(FaultsE2E, AFullDiskUnderTheScoreLogIsSkippedAfterTheFirstAnswerKey) {
 
 TEST(FaultsE2E, AScoreLogTheUserMayNotWriteEndsTheStartWithAReport) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     dir.write("test.sco", TwoOldScores());
     chmod((dir.path() + "/test.sco").c_str(), 0444);
     Tmux t(AsOrdinaryUser(dir), dir.path(), Options());
@@ -150,7 +127,7 @@ TEST(FaultsE2E, AScoreLogTheUserMayNotWriteEndsTheStartWithAReport) {
 
 TEST(FaultsE2E, AnEditorFileTheUserMayNotWriteKeepsItsPassword) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     std::string editor(600, 'x');
     editor.replace(514, 8, ScramblePassword("AB      "));
     dir.write("ADD.EXE", editor);
@@ -171,7 +148,7 @@ TEST(FaultsE2E, AnEditorFileTheUserMayNotWriteKeepsItsPassword) {
 
 TEST(FaultsE2E, KilledInTheMiddleOfATestLeavesWholeRecords) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     dir.write("test.sco", TwoOldScores());
     Tmux t(kProgram, dir.path(), Options());
     StartTest(t);
@@ -187,7 +164,7 @@ TEST(FaultsE2E, KilledInTheMiddleOfATestLeavesWholeRecords) {
 
 TEST(FaultsE2E, KilledInTheMiddleOfTheReviewLeavesWholeRecords) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     dir.write("test.sco", TwoOldScores());
     Tmux t(kProgram, dir.path(), Options());
     StartTest(t);
@@ -207,7 +184,7 @@ TEST(FaultsE2E, KilledInTheMiddleOfTheReviewLeavesWholeRecords) {
 TEST(FaultsE2E, SignalsDuringAQuestionGiveTheTerminalBack) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         TempDir dir;
-        WriteSubject(dir);
+        writePickSubject(dir);
         Tmux t(kProgram, dir.path(), Options());
         StartTest(t);
         if (sig == SIGINT) t.sendKey("C-c");
@@ -219,7 +196,7 @@ TEST(FaultsE2E, SignalsDuringAQuestionGiveTheTerminalBack) {
 
 TEST(FaultsE2E, ATerminalShrunkAndEnlargedMidQuestionRedrawsIt) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     Tmux t(kProgram, dir.path(), Options());
     StartTest(t);
     t.resize(60, 20);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/harness.h"
+#include "support/pick_subject.h"
 #include "support/tmux.h"
 
 namespace {
@@ -19,38 +20,7 @@ TmuxOptions Utf8() {
     return options;
 }
 
-// Three questions that name their own right answer: "Pick A", "Pick B",
-// "Pick C".
-void WriteSubject(const TempDir& dir) {
-    dir.write("files.lst", "alg,Algebra\r\n");
-    std::vector<QuestionRecord> questions;
-    std::vector<AnswerRecord> answers;
-    for (int k = 1; k <= 3; ++k) {
-        questions.push_back(makeQuestion({std::string("Pick ") + static_cast<char>('A' + k - 1)}));
-        answers.push_back(makeAnswer({"Alpha", "Bravo", "Charlie", "Delta", "Echo"}, k));
-    }
-    dir.write("alg.que", questionFileBytes(questions));
-    dir.write("alg.ans", answerFileBytes(answers));
-}
-
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
-
-// From the main menu to the first question, with the given time limit.
-void StartTest(Tmux& t, const std::string& seconds) {
-    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
-    t.sendKey("1");
-    ASSERT_TRUE(t.waitForText("1 - Algebra")) << t.lastScreen();
-    t.sendKey("1");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Type your first & last name:")) << t.lastScreen();
-    t.type("Ann Lee");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Press <RETURN> for all 3 questions")) << t.lastScreen();
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("How many seconds per question?")) << t.lastScreen();
-    t.type(seconds);
-    t.sendKey("Enter");
-}
 
 // Waits for question `shown` and gives the letter of its right answer.
 char AwaitQuestion(Tmux& t, int shown) {
@@ -69,9 +39,9 @@ std::string WrongFor(char right) { return right == 'A' ? "b" : "a"; }
 
 TEST(ReviewTestE2E, RunsAWholeTestWithResultsScoreAndReview) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     Tmux t(kProgram, dir.path(), Utf8());
-    StartTest(t, "3");
+    startPickTest(t, "Ann Lee", "3");
 
     char first = AwaitQuestion(t, 1);
     ASSERT_NE(first, '?') << t.lastScreen();
@@ -132,9 +102,9 @@ TEST(ReviewTestE2E, RunsAWholeTestWithResultsScoreAndReview) {
 
 TEST(ReviewTestE2E, EscapeDuringAQuestionKeepsTheLogAndWritesNoScore) {
     TempDir dir;
-    WriteSubject(dir);
+    writePickSubject(dir);
     Tmux t(kProgram, dir.path(), Utf8());
-    StartTest(t, "");
+    startPickTest(t, "Ann Lee", "");
 
     char first = AwaitQuestion(t, 1);
     ASSERT_NE(first, '?') << t.lastScreen();
