@@ -141,11 +141,12 @@ HeldQuestion holdQuestion(const SourceQuestion& source) {
             result.reason = what + " is empty";
             return result;
         }
-        if (text.size() > AnswerRecord::kChoiceWidth) {
-            result.reason = what + " longer than 60 characters";
+        std::string stored = choiceLabel(k) + text;
+        if (stored.size() > AnswerRecord::kChoiceWidth) {
+            result.reason = what + " longer than 57 characters (60 with its letter)";
             return result;
         }
-        bank.answer.choiceLine(static_cast<int>(k + 1)) = text;
+        bank.answer.choiceLine(static_cast<int>(k + 1)) = stored;
     }
     if (source.right.empty()) {
         result.reason = "no right answer";
@@ -168,6 +169,8 @@ HeldQuestion holdQuestion(const SourceQuestion& source) {
     return result;
 }
 
+std::string choiceLabel(size_t k) { return std::string(1, static_cast<char>('A' + k)) + ") "; }
+
 std::vector<std::string> sourceLinesOf(const QuestionRecord& question) {
     std::vector<std::string> stored;
     for (int k = 1; k <= 3; ++k) stored.push_back(trimField(question.textLine(k)));
@@ -184,7 +187,12 @@ std::vector<std::string> sourceLinesOf(const QuestionRecord& question) {
 
 std::vector<std::string> sourceChoicesOf(const AnswerRecord& answer) {
     std::vector<std::string> choices;
-    for (int k = 1; k <= 5; ++k) choices.push_back(trimField(answer.choiceLine(k)));
+    for (int k = 1; k <= 5; ++k) {
+        std::string choice = trimField(answer.choiceLine(k));
+        std::string label = choiceLabel(static_cast<size_t>(k - 1));
+        if (choice.compare(0, label.size(), label) == 0) choice.erase(0, label.size());
+        choices.push_back(choice);
+    }
     while (!choices.empty() && choices.back().empty()) choices.pop_back();
     return choices;
 }

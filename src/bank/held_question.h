@@ -47,7 +47,13 @@ std::vector<std::string> wrapText(const std::string& text, size_t width);
 // layout back, else the stored lines as they stand. Code page 437,
 // trailing blanks removed.
 std::vector<std::string> sourceLinesOf(const QuestionRecord& question);
-// The choices up to the last one that is not blank.
+// The letter that stands before choice k (from 0) in the answer record:
+// "A) " to "E) ". Screens and printouts show choice lines as stored and add
+// no letters of their own, so the record carries them, as the question
+// editor writes them.
+std::string choiceLabel(size_t k);
+
+// The choices up to the last one that is not blank, without their letters.
 std::vector<std::string> sourceChoicesOf(const AnswerRecord& answer);
 
 // Leading and trailing blanks and tabs removed.

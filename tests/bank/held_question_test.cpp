@@ -53,7 +53,7 @@ TEST(HoldQuestion, FillsTheRecordsToTheirWidths) {
     HeldQuestion h = holdQuestion(source);
     ASSERT_TRUE(h.held) << h.reason;
     EXPECT_EQ(h.held->question.encode(), fixedWidth("What?", 195) + std::string(2, '\0'));
-    EXPECT_EQ(h.held->answer.encode().substr(0, 120), fixedWidth("yes", 60) + fixedWidth("no", 60));
+    EXPECT_EQ(h.held->answer.encode().substr(0, 120), fixedWidth("A) yes", 60) + fixedWidth("B) no", 60));
     EXPECT_EQ(h.held->answer.encode().substr(120, 180), std::string(180, ' '));
     EXPECT_EQ(h.held->answer.correctChoice, 2);
 }

@@ -10,8 +10,9 @@
 
 namespace {
 
-// A held question in one line: its stored lines, its choices and the
-// right letter, e.g. "What is 2+2? / 3|4|5 / B". Text is shown as UTF-8.
+// A held question in one line: its stored lines, its choices (each stored
+// behind its letter, "A) " to "E) ", which is left out here) and the right
+// letter, e.g. "What is 2+2? / 3|4|5 / B". Text is shown as UTF-8.
 std::string summary(const BankQuestion& b) {
     std::string out;
     for (int k = 1; k <= 3; ++k) {
@@ -21,11 +22,11 @@ std::string summary(const BankQuestion& b) {
         out += cp437TextToUtf8(line);
     }
     out += " / ";
-    for (int k = 1; k <= 5; ++k) {
-        std::string choice = trimField(b.answer.choiceLine(k));
-        if (choice.empty()) continue;
-        if (k > 1) out += "|";
-        out += cp437TextToUtf8(choice);
+    std::vector<std::string> choices = sourceChoicesOf(b.answer);
+    for (size_t k = 0; k < choices.size(); ++k) {
+        EXPECT_EQ(trimField(b.answer.choiceLine(static_cast<int>(k + 1))), choiceLabel(k) + choices[k]);
+        if (k > 0) out += "|";
+        out += cp437TextToUtf8(choices[k]);
     }
     return out + " / " + static_cast<char>('A' + b.answer.correctChoice - 1);
 }
@@ -76,18 +77,18 @@ TEST(ImportAiken, FollowsTheFormatsRules) {
          "Q2\nA. a\nB. b\nC. c\nD. d\nE. e\nF. f\nANSWER: A\n\n"
          "Q3\nA. only\nANSWER: A\n\n"
          "Q4\nA. a\nB. b\nANSWER: AB\n\n"
-         "Q5\nA. " + std::string(61, 'x') + "\nB. b\nANSWER: B\n\n"
+         "Q5\nA. " + std::string(58, 'x') + "\nB. b\nANSWER: B\n\n"
          "Q6\nA.\nB. b\nANSWER: B\n\n"
          "Q7 " + kLong70 + " " + kLong70 + " " + kLong70 + "\nA. a\nB. b\nANSWER: A\n\n"
          "ANSWER: A\n\n"
          "Q9 is x \u2260 y?\nA. a\nB. b\nANSWER: A\n",
          {},
          {"1: ANSWER E names no choice", "6: more than five choices", "15: fewer than two choices",
-          "19: the ANSWER line must name one letter", "24: choice A longer than 60 characters",
+          "19: the ANSWER line must name one letter", "24: choice A longer than 57 characters (60 with its letter)",
           "29: choice A is empty", "34: question text longer than three lines", "39: ANSWER line without a question",
           "41: question text: \"\u2260\" (U+2260) has no code page 437 form"}},
-        {"a choice of exactly 60 characters fits", "Q\nA. " + std::string(60, 'x') + "\nB. b\nANSWER: A\n",
-         {"Q / " + std::string(60, 'x') + "|b / A"}, {}},
+        {"a choice of exactly 57 characters fits, 60 with its letter", "Q\nA. " + std::string(57, 'x') + "\nB. b\nANSWER: A\n",
+         {"Q / " + std::string(57, 'x') + "|b / A"}, {}},
     });
 }
 

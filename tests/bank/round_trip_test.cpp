@@ -28,7 +28,7 @@ const char* const kTrickySubject =
     "A. %50% of it\nB. a -> b\nC. // no comment\nANSWER: A\n\n"
     "// Not a comment either\nA. x\nB. y\nANSWER: B\n\n"
     "Exactly sixty-five characters wide, this question line fills it.\n"
-    "A. Exactly sixty characters wide, this choice fills its field\nB. short\nANSWER: B\n";
+    "A. Exactly fifty-seven characters wide, this choice fills it\nB. short\nANSWER: B\n";
 
 struct Outcome {
     int status;
@@ -76,7 +76,7 @@ TEST(RoundTrip, LinesTheEditorBrokeComeBackAsTheyWere) {
     Harness h;
     // Line 2 could have stood on line 1; only a broken line gives it back.
     h.writeSubject("EDIT", {makeQuestion({"Which of the following", "is a prime number?"})},
-                   {makeAnswer({"4", "6", "7", "9"}, 3)});
+                   {makeAnswer({"A) 4", "B) 6", "C) 7", "D) 9"}, 3)});
     for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv}) {
         ASSERT_EQ(exportSubject("EDIT", format, "edit.out").status, kExitOk) << formatName(format);
         ASSERT_EQ(importFile("edit.out", "AGAIN", format).status, kExitOk) << formatName(format);
@@ -89,12 +89,12 @@ TEST(RoundTrip, NamesEveryRecordThatWouldNotComeBackTheSame) {
     Harness h;
     QuestionRecord spare = makeQuestion({"Spare word set"});
     spare.spareWord = 7;
-    AnswerRecord blankChoice = makeAnswer({"a", "", "c"}, 1);
+    AnswerRecord blankChoice = makeAnswer({"A) a", "", "C) c"}, 1);
     h.writeSubject("ODD",
                    {makeQuestion({"Fine"}), spare, makeQuestion({"Line one", "", "Line three"}),
                     makeQuestion({"No right choice"}), makeQuestion({"Blank choice B"})},
-                   {makeAnswer({"a", "b"}, 1), makeAnswer({"a", "b"}, 1), makeAnswer({"a", "b"}, 2),
-                    makeAnswer({"a", "b"}, 0), blankChoice});
+                   {makeAnswer({"A) a", "B) b"}, 1), makeAnswer({"A) a", "B) b"}, 1),
+                    makeAnswer({"A) a", "B) b"}, 2), makeAnswer({"A) a", "B) b"}, 0), blankChoice});
     Outcome out = exportSubject("ODD", BankFormat::Aiken, "");
     EXPECT_EQ(out.status, kExitProblems);
     EXPECT_EQ(out.err,
