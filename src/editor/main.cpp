@@ -7,6 +7,7 @@
 #include "editor/editor.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_run.h"
 
 int main() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -18,17 +19,7 @@ int main() {
     TerminalDevice terminal;
     Platform platform(terminal, clock, noPrinter);
     Editor editor(platform);
-    try {
-        RunEditor(editor);
-    } catch (const Fault& fault) {
-        terminal.release();
-        std::fprintf(stderr, "certprep-edit: %s\n", fault.what());
-        return 1;
-    } catch (const Interrupted& stop) {
-        terminal.release();
-        return 128 + stop.signal;
-    }
-    terminal.release();
-    if (!editor.farewell.empty()) std::printf("%s\n", editor.farewell.c_str());
-    return 0;
+    int status = runOnTerminal("certprep-edit", terminal, [&] { RunEditor(editor); }, [] {});
+    if (status == 0 && !editor.farewell.empty()) std::printf("%s\n", editor.farewell.c_str());
+    return status;
 }
