@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libncurses-dev libhpdf-dev libcli11-dev
+  libncurses-dev libhpdf-dev libcli11-dev libxml2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   tmux poppler-utils
   clang libclang-rt-14-dev

@@ -1,11 +1,12 @@
 // Aiken: the question's text, its choices as "A. text" or "A) text" in
-// letter order, and "ANSWER: X". Blank lines between questions are
+// letter order (with or without the blank, as Moodle reads them), and
+// "ANSWER: X". Blank lines between questions are
 // optional. A question may run over several lines before its first
 // choice; each of them starts a new line of the stored question.
 #include <cctype>
 
 #include "bank/formats.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ namespace {
 // line such as "I. Which ..." is not mistaken for a choice.
 bool isChoiceLine(const std::string& line, char expected, std::string* text) {
     if (line.size() < 2 || line[0] != expected || (line[1] != '.' && line[1] != ')')) return false;
-    if (line.size() > 2 && line[2] != ' ' && line[2] != '\t') return false;
     *text = trimBlanks(std::string_view(line).substr(2));
     return true;
 }
@@ -28,6 +28,8 @@ bool isAnswerLine(const std::string& line, std::string* letters) {
 
 class AikenReader {
 public:
+    explicit AikenReader(const ImportSettings& settings) { result_.room = settings.room; }
+
     ImportResult read(std::string_view text) {
         auto lines = splitLines(text);
         for (size_t k = 0; k < lines.size(); ++k) take(static_cast<int>(k + 1), trimBlanks(lines[k]));
@@ -88,14 +90,14 @@ private:
 
 }  // namespace
 
-ImportResult importAiken(std::string_view text) { return AikenReader().read(text); }
+ImportResult importAiken(std::string_view text, const ImportSettings& settings) { return AikenReader(settings).read(text); }
 
 std::string exportAikenQuestion(const BankQuestion& bank) {
     std::string out;
-    for (const std::string& line : sourceLinesOf(bank.question)) out += cp437TextToUtf8(line) + "\n";
+    for (const std::string& line : sourceLinesOf(bank.question)) out += storedCodePage().decode(line) + "\n";
     auto choices = sourceChoicesOf(bank.answer);
     for (size_t k = 0; k < choices.size(); ++k)
-        out += std::string(1, static_cast<char>('A' + k)) + ". " + cp437TextToUtf8(choices[k]) + "\n";
+        out += std::string(1, static_cast<char>('A' + k)) + ". " + storedCodePage().decode(choices[k]) + "\n";
     int right = bank.answer.correctChoice;
     out += "ANSWER: ";
     if (right >= 1 && right <= 26) out += static_cast<char>('A' + right - 1);

@@ -12,25 +12,37 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
                  "and prints printer streams as PDF. Works in the current directory."};
     app.require_subcommand(1);
-    const std::vector<std::string> formats{"aiken", "gift", "csv"};
+    const std::vector<std::string> formats{"aiken", "gift", "csv", "moodlexml"};
 
     ImportOptions import;
     std::string importFormat;
     auto* importCmd = app.add_subcommand("import", "Add the multiple-choice questions of a file to a subject");
-    importCmd->add_option("FILE", import.file, "Aiken, GIFT or CSV file of questions")->required();
-    importCmd->add_option("--subject,-s", import.subject, "subject's file base name (1-8 letters, digits, _ or -)")
-        ->required();
+    importCmd->add_option("FILE", import.file, "Aiken, GIFT, CSV or Moodle XML file of questions")->required();
+    auto* subjectOption =
+        importCmd->add_option("--subject,-s", import.subject, "subject's file base name (1-8 letters, digits, _ or -)");
     importCmd->add_option("--title,-t", import.title, "title for files.lst when the subject is new (default: NAME)");
     importCmd->add_option("--format,-f", importFormat,
-                          "aiken, gift or csv (default: by the file's extension, .gift and .csv, else aiken)")
+                          "aiken, gift, csv or moodlexml (default: by the extension .gift, .csv or .xml, else by the content)")
         ->transform(CLI::IsMember(formats, CLI::ignore_case));
     importCmd->add_flag("--replace", import.replace, "replace the subject's questions instead of appending");
+    importCmd->add_option("--encoding,-e", import.encoding,
+                          "the file's encoding, any name iconv knows (default: UTF-8 or UTF-16 by a byte-order mark, "
+                          "else UTF-8, else Windows-1252)");
+    importCmd->add_option("--category,-c", import.category,
+                          "Moodle XML: import only this category and those below it (as --list shows them)");
+    auto* listFlag = importCmd->add_flag("--list", import.list,
+                                         "Moodle XML: list the categories, their questions and how many would come in; "
+                                         "write nothing");
+    importCmd->add_flag("--shuffle-choices", import.shuffleChoices,
+                        "shuffle each question's choices (the same way every time); choices such as \"all of the "
+                        "above\" keep their question's order");
+    subjectOption->excludes(listFlag);
 
     ExportOptions exportOptions;
     std::string exportFormat = "aiken";
     auto* exportCmd = app.add_subcommand("export", "Write a subject's questions out, to import again unchanged");
     exportCmd->add_option("NAME", exportOptions.subject, "subject's file base name")->required();
-    exportCmd->add_option("--format,-f", exportFormat, "aiken (default), gift or csv")
+    exportCmd->add_option("--format,-f", exportFormat, "aiken (default), gift, csv or moodlexml")
         ->transform(CLI::IsMember(formats, CLI::ignore_case));
     exportCmd->add_option("--output,-o", exportOptions.output, "file to write (default: standard output)");
 
@@ -51,6 +63,10 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return app.exit(e, out, err) == 0 ? kExitOk : kExitFailed;
     }
     if (*importCmd) {
+        if (import.subject.empty() && !import.list) {
+            err << "--subject is required\nRun with --help for more information.\n";
+            return kExitFailed;
+        }
         if (!importFormat.empty()) import.format = formatNamed(importFormat);
         return runImport(import, out, err);
     }

@@ -1,18 +1,37 @@
 // import, export, check, scores and print.
 #include "bank/commands.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "bank/bank_check.h"
+#include "bank/choice_shuffle.h"
+#include "bank/text_encoding.h"
 #include "bank/score_list.h"
 #include "bank/subject_files.h"
 #include "editor/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
 #include "files/records.h"
+#include "files/subject_list.h"
+#include "platform/code_page.h"
 #include "pdf/printout_pdf.h"
 
 namespace {
+
+// The subject's title from the subject list, as UTF-8; its name when the
+// list does not hold it.
+std::string titleOf(const std::string& subject) {
+    auto content = readWholeFile(resolveDataFile(kSubjectListFile));
+    if (!content) return subject;
+    std::string problem;
+    SubjectList list = readSubjectListPrefix(*content, &problem);
+    for (int k = 1; k <= list.subjectCount; ++k)
+        if (strcasecmp(list.subjectFile[k].c_str(), subject.c_str()) == 0)
+            return storedCodePage().decode(trimField(list.subjectTitle[k]));
+    return subject;
+}
 
 std::string plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -50,22 +69,65 @@ std::optional<std::string> listWithSubject(const ImportOptions& options, bool* a
     return list;
 }
 
+
+// The summary's warning when the right answers lean on one letter far
+// beyond chance: authors whose platform shuffles put the right one first.
+std::string leaningLetter(const std::vector<ImportedQuestion>& questions) {
+    if (questions.size() < 10) return "";
+    size_t counts[6] = {0, 0, 0, 0, 0, 0};
+    for (const ImportedQuestion& q : questions)
+        if (q.bank.answer.correctChoice >= 1 && q.bank.answer.correctChoice <= 5) ++counts[q.bank.answer.correctChoice];
+    for (int k = 1; k <= 5; ++k)
+        if (counts[k] * 10 >= questions.size() * 8)
+            return "warning: " + std::to_string(counts[k]) + " of " + std::to_string(questions.size()) +
+                   " right answers are " + static_cast<char>('A' + k - 1) +
+                   "; if the file's platform shuffled its choices, import with --shuffle-choices\n";
+    return "";
+}
+
+int listCategories(const ImportResult& result, const ImportOptions& options, std::ostream& out) {
+    for (const CategoryCount& c : result.categories)
+        out << (c.path.empty() ? "(top)" : c.path) << ": " << plural(static_cast<size_t>(c.questions), "question", "questions")
+            << ", " << c.importable << " would come in\n";
+    if (result.categories.empty()) out << options.file << ": no questions\n";
+    return kExitOk;
+}
+
 }  // namespace
 
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
-    if (!isValidSubjectName(options.subject)) {
+    if (!options.list && !isValidSubjectName(options.subject)) {
         err << "certprep-bank: a subject name is 1 to 8 letters, digits, _ or -, not \"" << options.subject << "\"\n";
         return kExitFailed;
     }
-    auto text = readWholeFile(options.file);
-    if (!text) {
+    auto bytes = readWholeFile(options.file);
+    if (!bytes) {
         err << "certprep-bank: cannot read " << options.file << "\n";
         return kExitFailed;
     }
-    BankFormat format = options.format.value_or(formatOfFile(options.file));
-    ImportResult result = importQuestions(format, *text);
-
     std::string problem;
+    auto decoded = decodeText(*bytes, options.encoding, &problem);
+    bytes.reset();
+    if (!decoded) {
+        err << "certprep-bank: " << options.file << ": " << problem << "\n";
+        return kExitFailed;
+    }
+    BankFormat format = options.format ? *options.format
+                                       : formatOfFile(options.file).value_or(sniffFormat(decoded->utf8));
+    if (options.list) {
+        if (format != BankFormat::MoodleXml) {
+            err << "certprep-bank: --list shows the categories of a Moodle XML file; " << options.file << " reads as "
+                << formatName(format) << "\n";
+            return kExitFailed;
+        }
+        ImportResult listed = importQuestions(format, decoded->utf8, {options.category, 0});
+        if (listed.unreadable) {
+            err << options.file << ":" << listed.unreadable->line << ": " << listed.unreadable->reason << "\n";
+            return kExitFailed;
+        }
+        return listCategories(listed, options, out);
+    }
+
     if (!finishSubjectBank(options.subject, &problem)) {
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;
@@ -82,15 +144,29 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         questions = bankQuestions(bank);
     }
     size_t room = questions.size() < kMaxQuestions ? kMaxQuestions - questions.size() : 0;
-    for (size_t k = room; k < result.questions.size(); ++k)
-        result.skipped.push_back({result.questions[k].line, "the subject is full (" + std::to_string(kMaxQuestions) + " questions)"});
-    if (result.questions.size() > room) result.questions.resize(room);
+    ImportResult result = importQuestions(format, decoded->utf8, {options.category, room});
+    std::string source = std::string(formatName(format)) + ", " +
+                         (decoded->encoding == "Windows-1252" ? "read as Windows-1252" : decoded->encoding);
+    decoded.reset();
+    if (result.unreadable) {
+        err << options.file << ":" << result.unreadable->line << ": " << result.unreadable->reason << "\n";
+        err << "certprep-bank: nothing imported\n";
+        return kExitFailed;
+    }
+    for (ImportedQuestion& q : result.questions)
+        if (q.shuffle || options.shuffleChoices) shuffleChoices(q.bank);
 
-    std::stable_sort(result.skipped.begin(), result.skipped.end(),
+    std::vector<Diagnostic> reported = result.skipped;
+    for (const Diagnostic& w : result.warnings) reported.push_back({w.line, "warning: " + w.reason});
+    std::stable_sort(reported.begin(), reported.end(),
                      [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-    for (const Diagnostic& d : result.skipped) err << options.file << ":" << d.line << ": " << d.reason << "\n";
+    for (const Diagnostic& d : reported) err << options.file << ":" << d.line << ": " << d.reason << "\n";
+    if (result.overflow > 0)
+        err << options.file << ": " << plural(result.overflow, "more question", "more questions")
+            << " not imported: the subject is full (" << kMaxQuestions << " questions)\n";
+    size_t skipped = result.skipped.size() + result.overflow;
     if (result.questions.empty()) {
-        out << "imported 0, skipped " << result.skipped.size() << ": " << options.subject << " left unchanged\n";
+        out << "imported 0, skipped " << skipped << " from " << source << ": " << options.subject << " left unchanged\n";
         return kExitProblems;
     }
 
@@ -101,6 +177,8 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         err << "certprep-bank: " << problem << " Nothing imported.\n";
         return kExitFailed;
     }
+    size_t imported = result.questions.size();
+    std::string leaning = options.shuffleChoices ? "" : leaningLetter(result.questions);
     for (ImportedQuestion& q : result.questions) questions.push_back(std::move(q.bank));
     if (!writeSubjectBank(bank, questions, &problem)) {
         err << "certprep-bank: " << problem << "\n";
@@ -110,11 +188,11 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;
     }
-    out << "imported " << result.questions.size() << ", skipped " << result.skipped.size() << ": " << options.subject
+    out << "imported " << imported << ", skipped " << skipped << " from " << source << ": " << options.subject
         << " holds " << plural(questions.size(), "question", "questions");
     if (added) out << ", added to " << kSubjectListFile;
-    out << "\n";
-    return result.skipped.empty() ? kExitOk : kExitProblems;
+    out << "\n" << leaning;
+    return skipped == 0 && result.warnings.empty() ? kExitOk : kExitProblems;
 }
 
 int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err) {
@@ -132,14 +210,16 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
         err << p << "\n";
         status = kExitProblems;
     }
-    std::string text = exportPreamble(options.format);
+    std::string title = titleOf(options.subject);
+    std::string text = exportPreamble(options.format, title);
     auto questions = bankQuestions(bank);
     for (size_t n = 0; n < questions.size(); ++n) {
         std::string one = exportQuestion(options.format, questions[n]);
         text += one;
         // Every question is read back at once: one that would not come back
         // byte for byte is said now, not found after the next import.
-        ImportResult again = importQuestions(options.format, exportPreamble(options.format) + one);
+        ImportResult again =
+            importQuestions(options.format, exportPreamble(options.format, title) + one + exportEnding(options.format));
         std::string why;
         if (!again.skipped.empty()) why = again.skipped.front().reason;
         else if (again.questions.size() != 1) why = "it does not read back as one question";
@@ -151,6 +231,7 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
             status = kExitProblems;
         }
     }
+    text += exportEnding(options.format);
     if (options.output.empty()) {
         out << text;
         return status;

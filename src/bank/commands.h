@@ -20,8 +20,12 @@ struct ImportOptions {
     std::string file;
     std::string subject;
     std::string title;                  // the subject's name when empty
-    std::optional<BankFormat> format;   // from the file name when not given
+    std::optional<BankFormat> format;   // from the file name, else its content, when not given
     bool replace = false;
+    std::string encoding;               // any name iconv knows; guessed when empty
+    std::string category;               // Moodle XML: this category and those below it
+    bool list = false;                  // list the categories and write nothing
+    bool shuffleChoices = false;
 };
 
 struct ExportOptions {

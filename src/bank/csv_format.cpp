@@ -1,17 +1,24 @@
-// CSV as spreadsheets write it (RFC 4180): one question to a row, seven
-// fields: the question, choices A to E (empty ones at the end for fewer
-// choices) and the letter of the right one. Fields in double quotes may
-// hold commas, doubled quotes and line ends; a line end inside the
-// question breaks the stored question there. A first row whose last field
-// is a word rather than one letter is a header and is passed over.
+// CSV as spreadsheets write it (RFC 4180), in the dialects they write: the
+// separator is a comma, a semicolon or a tab, whichever the first row uses
+// most. One question to a row: without a header, the question, two to five
+// choices and the right one last; a header row names the columns instead,
+// in any order (question; A to E, choice/option/answer 1 to 5; answer,
+// correct or key), and other columns are passed over. The right choice is a
+// letter in either case or a number from 1. Fields in double quotes may
+// hold separators, doubled quotes and line ends; a line end inside the
+// question breaks the stored question there when the lines fit, and is one
+// blank everywhere else.
+#include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "bank/formats.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 
 namespace {
 
-constexpr size_t kFields = 7;
+constexpr size_t kMaxFields = 7;
+constexpr size_t kMinFields = 4;
 
 struct Row {
     int line = 0;
@@ -21,22 +28,22 @@ struct Row {
 
 class CsvSplitter {
 public:
-    explicit CsvSplitter(std::string_view text) : text_(text) {
+    CsvSplitter(std::string_view text, char separator) : text_(text), sep_(separator) {
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") text_.remove_prefix(3);
     }
 
-    std::vector<Row> rows() {
-        std::vector<Row> rows;
+    // One row at a time, so that a huge file is never held twice.
+    bool next(Row& row) {
         while (pos_ < text_.size()) {
-            Row row = next();
+            row = nextRow();
             bool blank = row.error.empty() && row.fields.size() == 1 && trimBlanks(row.fields[0]).empty();
-            if (!blank) rows.push_back(std::move(row));
+            if (!blank) return true;
         }
-        return rows;
+        return false;
     }
 
 private:
-    Row next() {
+    Row nextRow() {
         Row row;
         row.line = line_;
         for (;;) {
@@ -46,16 +53,16 @@ private:
                     row.error = "a quoted field is never closed";
                     return row;
                 }
-                if (pos_ < text_.size() && text_[pos_] != ',' && !atLineEnd()) {
+                if (pos_ < text_.size() && text_[pos_] != sep_ && !atLineEnd()) {
                     row.error = "text after the closing quote of a field";
                     skipLine();
                     return row;
                 }
             } else {
-                while (pos_ < text_.size() && text_[pos_] != ',' && !atLineEnd()) field += text_[pos_++];
+                while (pos_ < text_.size() && text_[pos_] != sep_ && !atLineEnd()) field += text_[pos_++];
             }
             row.fields.push_back(std::move(field));
-            if (pos_ < text_.size() && text_[pos_] == ',') {
+            if (pos_ < text_.size() && text_[pos_] == sep_) {
                 ++pos_;
                 continue;
             }
@@ -101,16 +108,77 @@ private:
     }
 
     std::string_view text_;
+    char sep_;
     size_t pos_ = 0;
     int line_ = 1;
 };
 
-std::optional<int> answerLetter(const std::string& field) {
+// The separator the first row uses most, outside quotes.
+char sniffSeparator(std::string_view text) {
+    size_t counts[3] = {0, 0, 0};
+    const char seps[3] = {',', ';', '\t'};
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\n') break;
+        for (int k = 0; k < 3; ++k)
+            if (c == seps[k]) ++counts[k];
+    }
+    int best = 0;
+    for (int k = 1; k < 3; ++k)
+        if (counts[k] > counts[best]) best = k;
+    return seps[best];
+}
+
+// The right choice as a letter (either case) or a number from 1.
+std::optional<int> answerNumber(const std::string& field) {
     std::string t = trimBlanks(field);
     if (t.size() != 1) return std::nullopt;
     int c = std::toupper(static_cast<unsigned char>(t[0]));
-    if (c < 'A' || c > 'E') return std::nullopt;
-    return c - 'A' + 1;
+    if (c >= 'A' && c <= 'E') return c - 'A' + 1;
+    if (c >= '1' && c <= '5') return c - '0';
+    return std::nullopt;
+}
+
+std::string columnKey(const std::string& name) {
+    std::string key;
+    for (char c : trimBlanks(name))
+        if (c != ' ' && c != '_' && c != '-' && c != '.' && c != '"')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// Where each part of a question stands in a row.
+struct Columns {
+    int question = -1;
+    std::vector<int> choices;   // in choice order
+    int answer = -1;
+};
+
+// The columns a header row names, when it names a question, two or more
+// choices and the answer.
+std::optional<Columns> headerColumns(const std::vector<std::string>& fields) {
+    Columns c;
+    std::array<int, 5> choice;
+    choice.fill(-1);
+    for (size_t k = 0; k < fields.size(); ++k) {
+        std::string key = columnKey(fields[k]);
+        int at = static_cast<int>(k);
+        if (key == "question" || key == "questiontext") c.question = at;
+        else if (key == "answer" || key == "correct" || key == "key" || key == "correctanswer" || key == "rightanswer")
+            c.answer = at;
+        else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'e') choice[static_cast<size_t>(key[0] - 'a')] = at;
+        else
+            for (const char* word : {"choice", "option", "answer"})
+                if (key.size() == std::string_view(word).size() + 1 && key.rfind(word, 0) == 0 && key.back() >= '1' &&
+                    key.back() <= '5')
+                    choice[static_cast<size_t>(key.back() - '1')] = at;
+    }
+    for (int at : choice)
+        if (at >= 0) c.choices.push_back(at);
+    if (c.question < 0 || c.answer < 0 || c.choices.size() < 2) return std::nullopt;
+    return c;
 }
 
 std::vector<std::string> linesOf(const std::string& field) {
@@ -120,6 +188,20 @@ std::vector<std::string> linesOf(const std::string& field) {
         lines.push_back(field.substr(start, end - start));
     lines.push_back(field.substr(start));
     return lines;
+}
+
+std::string folded(const std::string& field) {
+    std::string out = field;
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    return out;
+}
+
+// The question's lines: the author's breaks when they fit in the record,
+// one paragraph to wrap when they do not.
+std::vector<std::string> questionLines(const std::string& field) {
+    auto lines = linesOf(field);
+    if (lines.size() <= 3) return lines;
+    return {folded(field)};
 }
 
 }  // namespace
@@ -137,30 +219,47 @@ std::string csvQuoted(const std::string& field) {
     return out + "\"";
 }
 
-ImportResult importCsv(std::string_view text) {
+ImportResult importCsv(std::string_view text, const ImportSettings& settings) {
     ImportResult result;
-    auto rows = CsvSplitter(text).rows();
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
+    result.room = settings.room;
+    CsvSplitter rows(text, sniffSeparator(text));
+    std::optional<Columns> header;
+    Row row;
+    for (bool first = true; rows.next(row); first = false) {
         if (!row.error.empty()) {
             result.skipped.push_back({row.line, row.error});
             continue;
         }
-        if (r == 0 && row.fields.size() == kFields && trimBlanks(row.fields.back()).size() > 1) continue;
-        if (row.fields.size() != kFields) {
-            result.skipped.push_back({row.line, "expected 7 fields (question, choices A to E, answer), found " +
+        if (first) {
+            header = headerColumns(row.fields);
+            // A first row that names its columns in words of its own is a
+            // header too; its columns stand in the usual order.
+            if (header) continue;
+            if (row.fields.size() >= kMinFields && trimBlanks(row.fields.back()).size() > 1) continue;
+        }
+        Columns c;
+        if (header) {
+            c = *header;
+        } else if (row.fields.size() < kMinFields || row.fields.size() > kMaxFields) {
+            result.skipped.push_back({row.line, "expected 4 to 7 fields (the question, 2 to 5 choices, the answer), found " +
                                                      std::to_string(row.fields.size())});
             continue;
+        } else {
+            c.question = 0;
+            for (size_t k = 1; k + 1 < row.fields.size(); ++k) c.choices.push_back(static_cast<int>(k));
+            c.answer = static_cast<int>(row.fields.size() - 1);
         }
-        auto right = answerLetter(row.fields.back());
+        auto field = [&](int at) { return at < static_cast<int>(row.fields.size()) ? row.fields[static_cast<size_t>(at)] : std::string(); };
+        auto right = answerNumber(field(c.answer));
         if (!right) {
-            result.skipped.push_back({row.line, "the answer must be a letter from A to E"});
+            result.skipped.push_back({row.line, "the answer must be a letter from A to E or a number from 1 to 5, not \"" +
+                                                     trimBlanks(folded(field(c.answer))).substr(0, 20) + "\""});
             continue;
         }
         SourceQuestion source;
         source.line = row.line;
-        source.text = linesOf(row.fields[0]);
-        source.choices.assign(row.fields.begin() + 1, row.fields.begin() + 6);
+        source.text = questionLines(field(c.question));
+        for (int at : c.choices) source.choices.push_back(folded(field(at)));
         while (!source.choices.empty() && trimBlanks(source.choices.back()).empty()) source.choices.pop_back();
         if (*right > static_cast<int>(source.choices.size()) && source.choices.size() >= 2) {
             result.skipped.push_back({row.line, std::string("answer ") + static_cast<char>('A' + *right - 1) + " names no choice"});
@@ -176,11 +275,11 @@ std::string exportCsvQuestion(const BankQuestion& bank) {
     std::string question;
     for (const std::string& line : sourceLinesOf(bank.question)) {
         if (!question.empty()) question += '\n';
-        question += cp437TextToUtf8(line);
+        question += storedCodePage().decode(line);
     }
     std::string out = csvQuoted(question);
     auto choices = sourceChoicesOf(bank.answer);
-    for (size_t k = 0; k < 5; ++k) out += "," + (k < choices.size() ? csvQuoted(cp437TextToUtf8(choices[k])) : "");
+    for (size_t k = 0; k < 5; ++k) out += "," + (k < choices.size() ? csvQuoted(storedCodePage().decode(choices[k])) : "");
     int right = bank.answer.correctChoice;
     out += ",";
     if (right >= 1 && right <= 5) out += static_cast<char>('A' + right - 1);

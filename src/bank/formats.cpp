@@ -3,27 +3,98 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
+
+std::string moodleXmlPreamble(std::string_view title);
+
+namespace {
+
+struct FormatRow {
+    BankFormat format;
+    const char* name;
+    const char* extension;   // the one that settles it
+    ImportResult (*import)(std::string_view, const ImportSettings&);
+    std::string (*exportOne)(const BankQuestion&);
+};
+
+const FormatRow kFormats[] = {
+    {BankFormat::Aiken, "aiken", "aiken", importAiken, exportAikenQuestion},
+    {BankFormat::Gift, "gift", "gift", importGift, exportGiftQuestion},
+    {BankFormat::Csv, "csv", "csv", importCsv, exportCsvQuestion},
+    {BankFormat::MoodleXml, "moodlexml", "xml", importMoodleXml, exportMoodleXmlQuestion},
+};
+
+const FormatRow& rowOf(BankFormat format) {
+    for (const FormatRow& row : kFormats)
+        if (row.format == format) return row;
+    return kFormats[0];
+}
+
+std::string_view firstNonBlank(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    size_t at = text.find_first_not_of(" \t\r\n");
+    return at == std::string_view::npos ? std::string_view() : text.substr(at);
+}
+
+bool startsLineWith(std::string_view line, std::string_view word) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos || line.size() - at < word.size()) return false;
+    return strncasecmp(line.data() + at, word.data(), word.size()) == 0;
+}
+
+}  // namespace
+
 std::optional<BankFormat> formatNamed(std::string_view name) {
-    if (name == "aiken") return BankFormat::Aiken;
-    if (name == "gift") return BankFormat::Gift;
-    if (name == "csv") return BankFormat::Csv;
+    for (const FormatRow& row : kFormats)
+        if (strncasecmp(name.data(), row.name, name.size()) == 0 && std::string_view(row.name).size() == name.size())
+            return row.format;
+    if (strncasecmp(name.data(), "xml", name.size()) == 0 && name.size() == 3) return BankFormat::MoodleXml;
     return std::nullopt;
 }
 
-const char* formatName(BankFormat format) {
-    switch (format) {
-        case BankFormat::Gift: return "gift";
-        case BankFormat::Csv: return "csv";
-        default: return "aiken";
-    }
+const char* formatName(BankFormat format) { return rowOf(format).name; }
+
+std::optional<BankFormat> formatOfFile(std::string_view path) {
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::nullopt;
+    std::string ext(path.substr(dot + 1));
+    for (const FormatRow& row : kFormats)
+        if (strcasecmp(ext.c_str(), row.extension) == 0) return row.format;
+    return std::nullopt;
 }
 
-BankFormat formatOfFile(std::string_view path) {
-    auto dot = path.rfind('.');
-    if (dot == std::string_view::npos) return BankFormat::Aiken;
-    std::string ext(path.substr(dot + 1));
-    if (strcasecmp(ext.c_str(), "gift") == 0) return BankFormat::Gift;
-    if (strcasecmp(ext.c_str(), "csv") == 0) return BankFormat::Csv;
+BankFormat sniffFormat(std::string_view text) {
+    std::string_view start = firstNonBlank(text);
+    if (start.substr(0, 5) == "<?xml" || start.substr(0, 5) == "<quiz") return BankFormat::MoodleXml;
+    // The first few hundred lines say enough; a huge file is not read twice.
+    size_t braces = 0, titles = 0, answers = 0, lines = 0;
+    size_t separated[3] = {0, 0, 0};
+    std::string_view rest = text;
+    while (!rest.empty() && lines < 500) {
+        size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        ++lines;
+        if (startsLineWith(line, "ANSWER:")) ++answers;
+        if (startsLineWith(line, "::") && line.find("::", line.find("::") + 2) != std::string_view::npos) ++titles;
+        size_t open = line.find('{');
+        if (open != std::string_view::npos) {
+            std::string_view after = line.substr(open + 1);
+            size_t first = after.find_first_not_of(" \t");
+            if (first == std::string_view::npos || after[first] == '=' || after[first] == '~' || after[first] == '}' ||
+                startsLineWith(after, "T}") || startsLineWith(after, "F}") || startsLineWith(after, "TRUE") ||
+                startsLineWith(after, "FALSE"))
+                ++braces;
+        }
+        const char seps[] = {',', ';', '\t'};
+        for (int k = 0; k < 3; ++k)
+            if (std::count(line.begin(), line.end(), seps[k]) >= 3) ++separated[k];
+    }
+    if (answers > 0) return BankFormat::Aiken;
+    if (braces > 0 || titles > 0) return BankFormat::Gift;
+    if (lines > 0 && (separated[0] + separated[1] + separated[2]) * 2 >= lines) return BankFormat::Csv;
     return BankFormat::Aiken;
 }
 
@@ -41,30 +112,30 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-void addQuestion(ImportResult& result, const SourceQuestion& source) {
+void addQuestion(ImportResult& result, const SourceQuestion& source, bool shuffle) {
     HeldQuestion h = holdQuestion(source);
-    if (h.held) result.questions.push_back({source.line, std::move(*h.held)});
-    else result.skipped.push_back({source.line, h.reason});
-}
-
-ImportResult importQuestions(BankFormat format, std::string_view text) {
-    switch (format) {
-        case BankFormat::Gift: return importGift(text);
-        case BankFormat::Csv: return importCsv(text);
-        default: return importAiken(text);
+    if (!h.held) {
+        for (const std::string& reason : h.reasons) result.skipped.push_back({source.line, reason});
+        return;
     }
-}
-
-std::string exportPreamble(BankFormat format) {
-    // The header row names the columns for a spreadsheet; the importer
-    // knows it by its last field, which is no answer letter.
-    return format == BankFormat::Csv ? "question,A,B,C,D,E,answer\r\n" : "";
-}
-
-std::string exportQuestion(BankFormat format, const BankQuestion& bank) {
-    switch (format) {
-        case BankFormat::Gift: return exportGiftQuestion(bank);
-        case BankFormat::Csv: return exportCsvQuestion(bank);
-        default: return exportAikenQuestion(bank);
+    if (result.questions.size() >= result.room) {
+        ++result.overflow;
+        return;
     }
+    result.questions.push_back({source.line, std::move(*h.held), shuffle});
 }
+
+ImportResult importQuestions(BankFormat format, std::string_view text, const ImportSettings& settings) {
+    return rowOf(format).import(text, settings);
+}
+
+std::string exportPreamble(BankFormat format, std::string_view title) {
+    // The header row names the columns for a spreadsheet.
+    if (format == BankFormat::Csv) return "question,A,B,C,D,E,answer\r\n";
+    if (format == BankFormat::MoodleXml) return moodleXmlPreamble(title);
+    return "";
+}
+
+std::string exportEnding(BankFormat format) { return format == BankFormat::MoodleXml ? "</quiz>\n" : ""; }
+
+std::string exportQuestion(BankFormat format, const BankQuestion& bank) { return rowOf(format).exportOne(bank); }

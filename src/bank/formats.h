@@ -1,7 +1,8 @@
 // The outside formats of a question bank: Aiken, GIFT (its multiple-choice
-// questions) and CSV. Importers are pure: the file's text in, the held
-// questions and one diagnostic per skipped question out. Exporters write
-// one question at a time, so that each can be checked to come back the same.
+// and true/false questions), CSV and Moodle XML. Importers are pure: the
+// file's text (UTF-8) in, the held questions and one diagnostic per reason
+// a question was left out. Exporters write one question at a time, so that
+// each can be checked to come back the same.
 #pragma once
 
 #include <optional>
@@ -11,11 +12,12 @@
 
 #include "bank/held_question.h"
 
-enum class BankFormat { Aiken, Gift, Csv };
+enum class BankFormat { Aiken, Gift, Csv, MoodleXml };
 
 struct ImportedQuestion {
     int line = 0;
     BankQuestion bank;
+    bool shuffle = false;   // the file asks for its choices to be shuffled
 };
 
 struct Diagnostic {
@@ -23,35 +25,65 @@ struct Diagnostic {
     std::string reason;
 };
 
-struct ImportResult {
-    std::vector<ImportedQuestion> questions;
-    std::vector<Diagnostic> skipped;   // one per question left out
+// A Moodle XML category: its path, how many questions it holds and how
+// many of them would come in.
+struct CategoryCount {
+    std::string path;
+    int questions = 0;
+    int importable = 0;
 };
 
-ImportResult importAiken(std::string_view text);
-ImportResult importGift(std::string_view text);
-ImportResult importCsv(std::string_view text);
-ImportResult importQuestions(BankFormat format, std::string_view text);
+struct ImportSettings {
+    std::string category;   // Moodle XML: this category and those below it; all when empty
+    // How many questions the subject can still take; those past it are
+    // counted, not held, so that a huge file takes no more memory than a
+    // full subject.
+    size_t room = static_cast<size_t>(-1);
+};
+
+struct ImportResult {
+    std::vector<ImportedQuestion> questions;
+    std::vector<Diagnostic> skipped;    // one per reason a question was left out
+    std::vector<Diagnostic> warnings;   // questions that came in with something lost
+    std::vector<CategoryCount> categories;
+    // A file that cannot be read at all (XML that is not well formed):
+    // nothing of it may be written.
+    std::optional<Diagnostic> unreadable;
+    size_t overflow = 0;                // questions that would fit but find no room
+    size_t room = static_cast<size_t>(-1);
+};
+
+ImportResult importAiken(std::string_view text, const ImportSettings& settings = {});
+ImportResult importGift(std::string_view text, const ImportSettings& settings = {});
+ImportResult importCsv(std::string_view text, const ImportSettings& settings = {});
+ImportResult importMoodleXml(std::string_view text, const ImportSettings& settings = {});
+ImportResult importQuestions(BankFormat format, std::string_view text, const ImportSettings& settings = {});
 
 std::string exportAikenQuestion(const BankQuestion& bank);
 std::string exportGiftQuestion(const BankQuestion& bank);
 std::string exportCsvQuestion(const BankQuestion& bank);
+std::string exportMoodleXmlQuestion(const BankQuestion& bank);
 
-// What a file of the format starts with before its first question.
-std::string exportPreamble(BankFormat format);
+// What a file of the format starts with before its first question, and
+// what ends it. `title` names the subject (the Moodle XML category).
+std::string exportPreamble(BankFormat format, std::string_view title = "");
+std::string exportEnding(BankFormat format);
 // One question in the format, in UTF-8, ready to follow the preamble or
 // another question.
 std::string exportQuestion(BankFormat format, const BankQuestion& bank);
 
 std::optional<BankFormat> formatNamed(std::string_view name);
 const char* formatName(BankFormat format);
-// The format a file name suggests: .gift and .csv, anything else Aiken.
-BankFormat formatOfFile(std::string_view path);
+// The format a file name settles (.gift, .csv, .xml, .aiken), if it does.
+std::optional<BankFormat> formatOfFile(std::string_view path);
+// The format a file's text looks like: Moodle XML, Aiken's ANSWER lines,
+// GIFT's braces and titles, rows of a separated table; Aiken otherwise.
+BankFormat sniffFormat(std::string_view text);
 
 // Helpers shared by the importers.
 // The file's lines without their CR LF or LF, a leading byte-order mark removed.
 std::vector<std::string> splitLines(std::string_view text);
 // Turns a held or refused question into the result.
-void addQuestion(ImportResult& result, const SourceQuestion& source);
+void addQuestion(ImportResult& result, const SourceQuestion& source, bool shuffle = false);
 // A CSV field, in double quotes when it needs them.
 std::string csvQuoted(const std::string& field);

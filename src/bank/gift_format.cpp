@@ -2,17 +2,21 @@
 // separated by blank lines; "//" lines are comments; "$CATEGORY:" lines,
 // "::titles::", feedback after "#" and general feedback after "####" are
 // dropped. The answers stand in braces, "=" for the right one and "~" for
-// the others; text after the braces makes a missing-word question. Every
-// other kind of question (true/false, short answer, matching, numerical,
-// essay, description) is skipped with a warning. "\n" breaks a line of
+// the others; text after the braces makes a missing-word question.
+// True/false ({T}, {TRUE}, {F}, {FALSE}) comes in as the choices "True" and
+// "False". Every other kind of question (short answer, matching, numerical,
+// essay, description) is skipped with a warning. A question that runs into
+// the next without a blank line is parted from it and reported. "\n" breaks a line of
 // the stored question; ~ = # { } : and the backslash are escaped with a
 // backslash.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 #include "bank/formats.h"
 #include "bank/html_text.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -65,7 +69,7 @@ size_t findUnescaped(std::string_view text, std::string_view s, size_t from = 0)
 }
 
 // Escapes undone; source line ends and the blanks around them become one blank.
-std::string plainText(std::string_view text, bool html) {
+std::string plainText(std::string_view text, bool html, int* images) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -79,22 +83,25 @@ std::string plainText(std::string_view text, bool html) {
             out += c;
         }
     }
-    return trimBlanks(html ? htmlToText(out) : out);
+    if (!html) return trimBlanks(out);
+    HtmlText plain = htmlToText(out);
+    *images += plain.images;
+    return plain.text;
 }
 
 // The text split at each "\n" escape, each part made plain.
-std::vector<std::string> textLines(std::string_view text, bool html) {
+std::vector<std::string> textLines(std::string_view text, bool html, int* images) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 >= text.size()) continue;
         if (text[i + 1] == 'n') {
-            lines.push_back(plainText(text.substr(start, i - start), html));
+            lines.push_back(plainText(text.substr(start, i - start), html, images));
             start = i + 2;
         }
         ++i;
     }
-    lines.push_back(plainText(text.substr(start), html));
+    lines.push_back(plainText(text.substr(start), html, images));
     return lines;
 }
 
@@ -104,8 +111,20 @@ struct Answer {
     std::optional<double> weight;
 };
 
+// True or false: the right choice of the two, 1 for true.
+std::optional<int> trueFalse(std::string_view body) {
+    std::string word = trimBlanks(body.substr(0, body.find('#')));
+    for (auto& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : word)
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    word = trimBlanks(word);
+    if (word == "T" || word == "TRUE") return 1;
+    if (word == "F" || word == "FALSE") return 2;
+    return std::nullopt;
+}
+
 // The kind of question that an answers block holds when it is no list of
-// answers at all: nothing, a number, or true or false.
+// answers at all: nothing or a number.
 std::optional<std::string> bodyKind(std::string_view body) {
     std::string trimmed(body);
     auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -113,9 +132,6 @@ std::optional<std::string> bodyKind(std::string_view body) {
     while (!trimmed.empty() && blank(trimmed.front())) trimmed.erase(0, 1);
     if (trimmed.empty()) return "essay";
     if (trimmed[0] == '#') return "numerical";
-    std::string word = trimBlanks(trimmed.substr(0, trimmed.find('#')));
-    for (auto& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") return "true/false";
     return std::nullopt;
 }
 
@@ -169,29 +185,63 @@ std::optional<std::string> splitAnswers(std::string_view body, std::vector<Answe
     return std::nullopt;
 }
 
+// Where a question that runs on past its answers without a blank line
+// meets the next: the start of the first later line that opens a title or
+// an answers block. npos when the text after the answers is the question's own.
+size_t nextQuestionAt(std::string_view after) {
+    size_t nl = after.find('\n');
+    while (nl != std::string_view::npos) {
+        std::string_view line = after.substr(nl + 1);
+        line = line.substr(0, line.find('\n'));
+        std::string t = trimBlanks(line);
+        if (t.rfind("::", 0) == 0 || t.rfind("$CATEGORY:", 0) == 0 || findUnescaped(line, '{') != std::string_view::npos)
+            return nl + 1;
+        nl = after.find('\n', nl + 1);
+    }
+    return std::string_view::npos;
+}
+
 class GiftReader {
 public:
+    explicit GiftReader(const ImportSettings& settings) { result_.room = settings.room; }
+
     ImportResult read(std::string_view text) {
-        for (Block& b : blocksOf(text)) take(b);
+        for (Block& b : blocksOf(text)) take(b.line, b.text);
         return std::move(result_);
     }
 
 private:
     void skip(int line, const std::string& reason) { result_.skipped.push_back({line, reason}); }
 
-    void take(Block block) {
-        // A category stands on a line of its own; whatever follows it is a question.
-        while (trimBlanks(block.text).rfind("$CATEGORY:", 0) == 0) {
-            auto end = block.text.find('\n');
-            if (end == std::string::npos) return;
-            block.text.erase(0, end + 1);
-            ++block.line;
+    static size_t skipBlank(std::string_view text, size_t at) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        return at;
+    }
+
+    // A block may hold several questions run together; each is taken in turn.
+    void take(int line, std::string_view text) {
+        while (auto next = takeFirst(line, text)) {
+            line = next->first;
+            text = next->second;
         }
-        std::string_view rest = block.text;
-        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+    }
+
+    std::optional<std::pair<int, std::string_view>> takeFirst(int line, std::string_view text) {
+        // Categories stand on lines of their own; whatever follows is a question.
+        size_t start = skipBlank(text, 0);
+        while (text.substr(start, 10) == "$CATEGORY:") {
+            auto end = text.find('\n', start);
+            if (end == std::string_view::npos) return std::nullopt;
+            line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                                text.begin() + static_cast<std::ptrdiff_t>(end), '\n')) + 1;
+            start = skipBlank(text, end + 1);
+            line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(end + 1),
+                                                text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+        }
+        std::string_view rest = text.substr(start);
         if (rest.substr(0, 2) == "::") {
             size_t close = findUnescaped(rest, "::", 2);
-            if (close == std::string_view::npos) return skip(block.line, "the title has no closing ::");
+            if (close == std::string_view::npos) return skip(line, "the title has no closing ::"), std::nullopt;
             rest.remove_prefix(close + 2);
             while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
         }
@@ -200,36 +250,64 @@ private:
             size_t close = rest.find(']');
             std::string_view marker = rest.substr(0, close == std::string_view::npos ? 0 : close + 1);
             if (marker == "[html]" || marker == "[moodle]" || marker == "[plain]" || marker == "[markdown]") {
-                html = marker == "[html]";
+                html = marker == "[html]" || marker == "[moodle]";
                 rest.remove_prefix(marker.size());
             }
         }
         size_t open = findUnescaped(rest, '{');
-        if (open == std::string_view::npos) return skip(block.line, "not a multiple-choice question (description)");
+        if (open == std::string_view::npos) return skip(line, "not a multiple-choice question (description)"), std::nullopt;
         size_t close = findUnescaped(rest, '}', open + 1);
-        if (close == std::string_view::npos) return skip(block.line, "the answers have no closing }");
+        if (close == std::string_view::npos) return skip(line, "the answers have no closing }"), std::nullopt;
+        std::string_view after = rest.substr(close + 1);
+        size_t next = nextQuestionAt(after);
+        if (next != std::string_view::npos) {
+            std::string_view head = text.substr(0, static_cast<size_t>(after.data() - text.data()) + next);
+            std::string_view tail = after.substr(next);
+            int nextLine = line + static_cast<int>(std::count(head.begin(), head.end(), '\n'));
+            result_.warnings.push_back({line, "this question runs into the next (line " + std::to_string(nextLine) +
+                                                  ") without a blank line; read as two"});
+            takeOne(line, rest.substr(0, close + 1 + next), html, open, close);
+            return std::make_pair(nextLine, tail);
+        }
+        takeOne(line, rest, html, open, close);
+        return std::nullopt;
+    }
+
+    void takeOne(int line, std::string_view rest, bool html, size_t open, size_t close) {
         std::string_view body = rest.substr(open + 1, close - open - 1);
-
-        std::vector<Answer> answers;
-        if (auto kind = bodyKind(body)) return skip(block.line, "not a multiple-choice question (" + *kind + ")");
-        if (auto problem = splitAnswers(body, answers)) return skip(block.line, *problem);
-        if (auto kind = answersKind(answers)) return skip(block.line, "not a multiple-choice question (" + *kind + ")");
-
+        int images = 0;
         SourceQuestion source;
-        source.line = block.line;
-        source.text = textLines(rest.substr(0, open), html);
-        auto after = textLines(rest.substr(close + 1), html);
+        source.line = line;
+        source.text = textLines(rest.substr(0, open), html, &images);
+        auto after = textLines(rest.substr(close + 1), html, &images);
         if (!(after.size() == 1 && after.front().empty())) {
             source.text.back() = trimBlanks(source.text.back() + " " + kGap + " " + after.front());
             source.text.insert(source.text.end(), after.begin() + 1, after.end());
         }
+        if (auto right = trueFalse(body)) {
+            source.choices = {"True", "False"};
+            source.right = {*right};
+            return finish(source, images);
+        }
+        std::vector<Answer> answers;
+        if (auto kind = bodyKind(body)) return skip(line, "not a multiple-choice question (" + *kind + ")");
+        if (auto problem = splitAnswers(body, answers)) return skip(line, *problem);
+        if (auto kind = answersKind(answers)) return skip(line, "not a multiple-choice question (" + *kind + ")");
         for (size_t k = 0; k < answers.size(); ++k) {
             const Answer& a = answers[k];
             if (a.weight && *a.weight > 0 && *a.weight < 100)
-                return skip(block.line, "answer " + std::to_string(k + 1) + " gives partial credit");
+                return skip(line, "answer " + std::to_string(k + 1) + " gives partial credit");
             if (a.mark == '=' || (a.weight && *a.weight >= 100)) source.right.push_back(static_cast<int>(k + 1));
-            source.choices.push_back(plainText(a.text, html));
+            source.choices.push_back(plainText(a.text, html, &images));
         }
+        finish(source, images);
+    }
+
+    void finish(const SourceQuestion& source, int images) {
+        bool textless = true;
+        for (const std::string& t : source.text) textless = textless && t.empty();
+        if (images > 0 && textless) return skip(source.line, "the question's text is only an image");
+        if (images > 0) result_.warnings.push_back({source.line, std::to_string(images) + " image(s) left out"});
         addQuestion(result_, source);
     }
 
@@ -238,7 +316,7 @@ private:
 
 std::string escaped(const std::string& cp437) {
     std::string out;
-    for (char c : cp437TextToUtf8(cp437)) {
+    for (char c : storedCodePage().decode(cp437)) {
         if (std::string_view(kSpecials).find(c) != std::string_view::npos) out += '\\';
         out += c;
     }
@@ -247,7 +325,7 @@ std::string escaped(const std::string& cp437) {
 
 }  // namespace
 
-ImportResult importGift(std::string_view text) { return GiftReader().read(text); }
+ImportResult importGift(std::string_view text, const ImportSettings& settings) { return GiftReader(settings).read(text); }
 
 std::string exportGiftQuestion(const BankQuestion& bank) {
     std::string out;

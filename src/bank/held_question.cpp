@@ -1,6 +1,9 @@
 // What fits in a question and answer record, and how text is made to fit.
 #include "bank/held_question.h"
 
+#include <algorithm>
+
+#include "platform/code_page.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -8,26 +11,16 @@ namespace {
 constexpr size_t kMaxChoices = 5;
 constexpr size_t kTextLines = 3;
 
-// Characters that word processors put in place of plain ones. Code page
-// 437 has none of them; their plain forms mean the same.
-const struct {
-    const char* utf8;
-    const char* plain;
-} kTypographic[] = {
-    {"\u2018", "'"}, {"\u2019", "'"}, {"\u201A", "'"}, {"\u201B", "'"}, {"\u2032", "'"},
-    {"\u201C", "\""}, {"\u201D", "\""}, {"\u201E", "\""}, {"\u201F", "\""}, {"\u2033", "\""},
-    {"\u2010", "-"}, {"\u2011", "-"}, {"\u2012", "-"}, {"\u2013", "-"}, {"\u2014", "-"},
-    {"\u2015", "-"}, {"\u2212", "-"}, {"\u2026", "..."}, {"\t", " "},
-};
-
-std::string plainTypography(const std::string& text) {
-    std::string out = text;
-    for (const auto& t : kTypographic) {
-        std::string from = t.utf8;
-        for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
-            out.replace(at, from.size(), t.plain);
+// Characters that word processors put in place of plain ones. Most code
+// pages have none of them; their plain forms mean the same.
+const char* plainFormOf(char32_t c) {
+    switch (c) {
+        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return "'";
+        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return "\"";
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return "-";
+        case 0x2026: return "...";
+        default: return nullptr;
     }
-    return out;
 }
 
 std::string utf8Of(char32_t c) {
@@ -38,10 +31,11 @@ std::string utf8Of(char32_t c) {
 
 char letterOf(size_t index) { return static_cast<char>('A' + index); }
 
-std::optional<std::string> convertedLine(const std::string& utf8, const std::string& what, std::string* reason) {
+std::optional<std::string> convertedLine(const std::string& utf8, const std::string& what,
+                                         std::vector<std::string>& reasons) {
     std::string why;
     auto text = toBankText(utf8, &why);
-    if (!text) *reason = what + ": " + why;
+    if (!text) reasons.push_back(what + ": " + why);
     return text;
 }
 
@@ -54,16 +48,40 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::optional<std::string> toBankText(const std::string& utf8, std::string* reason) {
+std::optional<std::string> toBankText(const std::string& source, std::string* reason) {
+    const CodePage& page = storedCodePage();
+    std::string utf8 = source;
+    std::replace(utf8.begin(), utf8.end(), '\t', ' ');
     std::u32string missing;
-    std::string text = utf8ToCp437(plainTypography(utf8), &missing);
+    std::string text = page.encode(utf8, &missing);
+    if (!missing.empty()) {
+        // Only now, and in one pass: the plain forms stand in for what the
+        // code page lacks, and text that needs none is never walked twice.
+        std::string plain;
+        plain.reserve(utf8.size());
+        for (size_t i = 0; i < utf8.size();) {
+            size_t start = i;
+            std::string one;
+            unsigned char c = static_cast<unsigned char>(utf8[i]);
+            size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+            i = std::min(utf8.size(), i + length);
+            std::u32string lacking;
+            std::string encoded = page.encode(std::string_view(utf8).substr(start, i - start), &lacking);
+            const char* stand = lacking.size() == 1 ? plainFormOf(lacking[0]) : nullptr;
+            plain += stand ? std::string(stand) : utf8.substr(start, i - start);
+        }
+        missing.clear();
+        text = page.encode(plain, &missing);
+    }
     for (char32_t c : missing) {
         if (c == 0xFFFD) {
             if (reason) *reason = "not valid UTF-8 text";
         } else {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-            if (reason) *reason = "\"" + utf8Of(c) + "\" (" + code + ") has no code page 437 form";
+            if (reason)
+                *reason = "\"" + utf8Of(c) + "\" (" + code + ") has no code page " + std::to_string(page.number()) +
+                          " form";
         }
         return std::nullopt;
     }
@@ -107,60 +125,45 @@ std::vector<std::string> wrapText(const std::string& text, size_t width) {
 
 HeldQuestion holdQuestion(const SourceQuestion& source) {
     HeldQuestion result;
+    auto& reasons = result.reasons;
     std::vector<std::string> lines;
     for (const std::string& part : source.text) {
-        auto text = convertedLine(part, "question text", &result.reason);
-        if (!text) return result;
+        auto text = convertedLine(part, "question text", reasons);
+        if (!text) continue;
         for (std::string& line : wrapText(trimBlanks(*text), QuestionRecord::kLineWidth))
             lines.push_back(std::move(line));
     }
-    if (lines.empty()) {
-        result.reason = "the question has no text";
-        return result;
-    }
-    if (lines.size() > kTextLines) {
-        result.reason = "question text longer than three lines";
-        return result;
-    }
-    if (source.choices.size() < 2) {
-        result.reason = "fewer than two choices";
-        return result;
-    }
-    if (source.choices.size() > kMaxChoices) {
-        result.reason = "more than five choices";
-        return result;
-    }
+    if (lines.empty() && reasons.empty()) reasons.push_back("the question has no text");
+    if (lines.size() > kTextLines)
+        reasons.push_back("question text longer than three lines (" + std::to_string(lines.size()) + " lines of " +
+                          std::to_string(QuestionRecord::kLineWidth) + ")");
+    if (source.choices.size() < 2) reasons.push_back("fewer than two choices");
+    if (source.choices.size() > kMaxChoices)
+        reasons.push_back("more than five choices (" + std::to_string(source.choices.size()) + ")");
     BankQuestion bank;
-    for (size_t k = 0; k < lines.size(); ++k) bank.question.textLine(static_cast<int>(k + 1)) = lines[k];
-    for (size_t k = 0; k < source.choices.size(); ++k) {
+    for (size_t k = 0; k < lines.size() && k < kTextLines; ++k) bank.question.textLine(static_cast<int>(k + 1)) = lines[k];
+    for (size_t k = 0; k < source.choices.size() && k < kMaxChoices; ++k) {
         std::string what = std::string("choice ") + letterOf(k);
-        auto choice = convertedLine(source.choices[k], what, &result.reason);
-        if (!choice) return result;
+        auto choice = convertedLine(source.choices[k], what, reasons);
+        if (!choice) continue;
         std::string text = trimBlanks(*choice);
         if (text.empty()) {
-            result.reason = what + " is empty";
-            return result;
+            reasons.push_back(what + " is empty");
+            continue;
         }
         std::string stored = choiceLabel(k) + text;
         if (stored.size() > AnswerRecord::kChoiceWidth) {
-            result.reason = what + " longer than 57 characters (60 with its letter)";
-            return result;
+            reasons.push_back(what + " has " + std::to_string(text.size()) + " characters, more than 57 (60 with its letter)");
+            continue;
         }
         bank.answer.choiceLine(static_cast<int>(k + 1)) = stored;
     }
-    if (source.right.empty()) {
-        result.reason = "no right answer";
-        return result;
-    }
-    if (source.right.size() > 1) {
-        result.reason = "more than one right answer";
-        return result;
-    }
-    int right = source.right.front();
-    if (right < 1 || right > static_cast<int>(source.choices.size())) {
-        result.reason = "the right answer names no choice";
-        return result;
-    }
+    if (source.right.empty()) reasons.push_back("no right answer");
+    if (source.right.size() > 1) reasons.push_back("more than one right answer");
+    int right = source.right.empty() ? 0 : source.right.front();
+    if (source.right.size() == 1 && (right < 1 || right > static_cast<int>(source.choices.size())))
+        reasons.push_back("the right answer names no choice");
+    if (!reasons.empty()) return result;
     bank.answer.correctChoice = static_cast<std::int16_t>(right);
     // Blank-filled to the record's widths, as every reader expects.
     bank.question = QuestionRecord::decode(bank.question.encode());

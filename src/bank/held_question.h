@@ -1,7 +1,7 @@
 // A question as an outside format gives it (UTF-8 text, any number of
 // choices and right answers) and the same question as the bank holds it:
 // three 65-character lines, five 60-character choices and one right
-// choice, in code page 437. Every importer hands its questions to
+// choice, in the stored code page. Every importer hands its questions to
 // holdQuestion, so the rules of what fits are the same for every format;
 // the exporters go the other way with sourceLinesOf and sourceChoicesOf.
 #pragma once
@@ -26,14 +26,15 @@ struct BankQuestion {
 
 struct HeldQuestion {
     std::optional<BankQuestion> held;
-    std::string reason;                // why it cannot be held, when it is not
+    std::vector<std::string> reasons;  // every reason it cannot be held, when it is not
 };
 
 HeldQuestion holdQuestion(const SourceQuestion& source);
 
-// UTF-8 text as code page 437: tabs become blanks, typographic quotes,
-// dashes and the ellipsis their ASCII forms. Nullopt, with the reason,
-// when a character has no code page 437 form or the text is not UTF-8.
+// UTF-8 text in the stored code page: tabs become blanks, typographic
+// quotes, dashes and the ellipsis their ASCII forms where the code page
+// lacks them. Nullopt, with the reason, when a character has no form there
+// or the text is not UTF-8.
 std::optional<std::string> toBankText(const std::string& utf8, std::string* reason);
 
 // Greedy wrapping at blanks into lines of at most `width` characters. The
@@ -44,7 +45,7 @@ std::vector<std::string> wrapText(const std::string& text, size_t width);
 
 // The question text as an exporter should write it, one entry per line it
 // must break: a single line when wrapping that line gives the stored
-// layout back, else the stored lines as they stand. Code page 437,
+// layout back, else the stored lines as they stand. Stored code page,
 // trailing blanks removed.
 std::vector<std::string> sourceLinesOf(const QuestionRecord& question);
 // The letter that stands before choice k (from 0) in the answer record:

@@ -36,7 +36,7 @@ TEST(ToBankText, ConvertsWhatCodePage437HasAndReportsTheRest) {
         {"\u20AC5", std::nullopt, "\"\u20AC\" (U+20AC) has no code page 437 form"},
         {"\xC3(", std::nullopt, "not valid UTF-8 text"},
         {"bell\a", std::nullopt, "control character (code 7) in the text"},
-        {"\u263A", std::nullopt, "control character (code 1) in the text"},   // the glyph of a control code
+        {"\u263A", std::nullopt, "\"\u263A\" (U+263A) has no code page 437 form"},   // drawn for a control code only
     };
     for (const auto& c : cases) {
         std::string reason;
@@ -51,7 +51,7 @@ TEST(HoldQuestion, FillsTheRecordsToTheirWidths) {
     source.choices = {"yes", "no"};
     source.right = {2};
     HeldQuestion h = holdQuestion(source);
-    ASSERT_TRUE(h.held) << h.reason;
+    ASSERT_TRUE(h.held) << (h.reasons.empty() ? "" : h.reasons.front());
     EXPECT_EQ(h.held->question.encode(), fixedWidth("What?", 195) + std::string(2, '\0'));
     EXPECT_EQ(h.held->answer.encode().substr(0, 120), fixedWidth("A) yes", 60) + fixedWidth("B) no", 60));
     EXPECT_EQ(h.held->answer.encode().substr(120, 180), std::string(180, ' '));

@@ -45,11 +45,11 @@ TEST(Import, AppendsOrReplacesAndListsTheSubjectOnce) {
 
     Outcome a = import("one.txt", "QUIZ", false, "Quiz, the first");
     EXPECT_EQ(a.status, kExitOk) << a.err;
-    EXPECT_EQ(a.out, "imported 2, skipped 0: QUIZ holds 2 questions, added to files.lst\n");
+    EXPECT_EQ(a.out, "imported 2, skipped 0 from aiken, UTF-8: QUIZ holds 2 questions, added to files.lst\n");
     EXPECT_EQ(dir.read("files.lst"), "QUIZ,\"Quiz, the first\"\r\n");
 
     Outcome b = import("two.txt", "quiz");   // the list's entry is found in any letter case
-    EXPECT_EQ(b.out, "imported 1, skipped 0: quiz holds 3 questions\n");
+    EXPECT_EQ(b.out, "imported 1, skipped 0 from aiken, UTF-8: quiz holds 3 questions\n");
     EXPECT_EQ(countOf(dir, "QUIZ"), 3u);
     EXPECT_EQ(dir.read("QUIZ.ans").size(), 3 * AnswerRecord::kLength);
     EXPECT_EQ(dir.read("QUIZ.que").substr(2 * QuestionRecord::kLength, 6), "Third?");
@@ -137,13 +137,13 @@ TEST(Import, RefusesWhatWouldBreakTheListOrTheBank) {
 
 TEST(Import, ReportsSkippedQuestionsByLineAndEndsNonZero) {
     TempDir dir;
-    dir.write("mixed.gift", "Good {=a ~b}\n\nTF {T}\n\nAlso good {~a =b}\n\nBad {=a =b ~c}\n");
+    dir.write("mixed.gift", "Good {=a ~b}\n\nShort {=word}\n\nAlso good {~a =b}\n\nBad {=a =b ~c}\n");
     Outcome o = import("mixed.gift", "MIX");
     EXPECT_EQ(o.status, kExitProblems);
     EXPECT_EQ(o.err,
-              "mixed.gift:3: not a multiple-choice question (true/false)\n"
+              "mixed.gift:3: not a multiple-choice question (short answer)\n"
               "mixed.gift:7: more than one right answer\n");
-    EXPECT_EQ(o.out, "imported 2, skipped 2: MIX holds 2 questions, added to files.lst\n");
+    EXPECT_EQ(o.out, "imported 2, skipped 2 from gift, UTF-8: MIX holds 2 questions, added to files.lst\n");
     EXPECT_EQ(countOf(dir, "MIX"), 2u);
 }
 
@@ -167,7 +167,8 @@ TEST(Import, StopsAtAThousandQuestions) {
     dir.write("more.txt", aiken({"Q1?", "Q2?", "Q3?", "Q4?"}));
     Outcome o = import("more.txt", "FULL");
     EXPECT_EQ(o.status, kExitProblems);
-    EXPECT_EQ(o.err, "more.txt:11: the subject is full (1000 questions)\nmore.txt:16: the subject is full (1000 questions)\n");
+    // One line for all that did not fit, however many there are.
+    EXPECT_EQ(o.err, "more.txt: 2 more questions not imported: the subject is full (1000 questions)\n");
     EXPECT_EQ(countOf(dir, "FULL"), 1000u);
 }
 

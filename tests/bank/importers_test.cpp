@@ -83,9 +83,9 @@ TEST(ImportAiken, FollowsTheFormatsRules) {
          "ANSWER: A\n\n"
          "Q9 is x \u2260 y?\nA. a\nB. b\nANSWER: A\n",
          {},
-         {"1: ANSWER E names no choice", "6: more than five choices", "15: fewer than two choices",
-          "19: the ANSWER line must name one letter", "24: choice A longer than 57 characters (60 with its letter)",
-          "29: choice A is empty", "34: question text longer than three lines", "39: ANSWER line without a question",
+         {"1: ANSWER E names no choice", "6: more than five choices (6)", "15: fewer than two choices",
+          "19: the ANSWER line must name one letter", "24: choice A has 58 characters, more than 57 (60 with its letter)",
+          "29: choice A is empty", "34: question text longer than three lines (4 lines of 65)", "39: ANSWER line without a question",
           "41: question text: \"\u2260\" (U+2260) has no code page 437 form"}},
         {"a choice of exactly 57 characters fits, 60 with its letter", "Q\nA. " + std::string(57, 'x') + "\nB. b\nANSWER: A\n",
          {"Q / " + std::string(57, 'x') + "|b / A"}, {}},
@@ -113,8 +113,8 @@ TEST(ImportGift, TakesMultipleChoiceAndDropsTheRest) {
         {"other kinds of question are skipped, each naming its line",
          "Q1 {T}\n\nQ2 {=Paris =paris}\n\nQ3 {=a -> 1 =b -> 2}\n\nQ4 {#3:0.1}\n\nQ5 {}\n\nJust text\n\n"
          "Q7 {=ok ~ko}\n",
-         {"Q7 / ok|ko / A"},
-         {"1: not a multiple-choice question (true/false)", "3: not a multiple-choice question (short answer)",
+         {"Q1 / True|False / A", "Q7 / ok|ko / A"},
+         {"3: not a multiple-choice question (short answer)",
           "5: not a multiple-choice question (matching)", "7: not a multiple-choice question (numerical)",
           "9: not a multiple-choice question (essay)", "11: not a multiple-choice question (description)"}},
         {"multiple choice that cannot be held",
@@ -133,11 +133,11 @@ TEST(ImportCsv, ReadsQuotedFieldsAndSkipsTheHeader) {
          "\"Say \"\"hi\"\", then:\nwhich one?\",\"a, b\",c,,,,A\n", {"Say \"hi\", then:|which one? / a, b|c / A"}, {}},
         {"line numbers count the line ends inside quotes",
          "\"one\ntwo\",a,b,,,,A\nbad row,a,b\n", {"one|two / a|b / A"},
-         {"3: expected 7 fields (question, choices A to E, answer), found 3"}},
+         {"3: expected 4 to 7 fields (the question, 2 to 5 choices, the answer), found 3"}},
         {"rows that cannot be held",
          "Q1,a,b,,,,F\nQ2,a,b,,,,D\nQ3,a,,c,,,A\nQ4,\"a\"x,b,,,,A\nQ5,a,b,,,,A\n\"Q6,a,b,,,,A\n",
          {"Q5 / a|b / A"},
-         {"1: the answer must be a letter from A to E", "2: answer D names no choice", "3: choice B is empty",
+         {"1: the answer must be a letter from A to E or a number from 1 to 5, not \"F\"", "2: answer D names no choice", "3: choice B is empty",
           "4: text after the closing quote of a field", "6: a quoted field is never closed"}},
     });
 }

@@ -1,0 +1,323 @@
+// Moodle XML, as Moodle exports a question bank: a <quiz> of <question>
+// elements, categories among them as questions of their own kind. Single-
+// answer multiple choice and true/false come in; every other kind is named
+// and skipped. The file is read by libxml2's streaming reader one question
+// at a time, so a bank of any size holds only one question's tree in
+// memory; HTML text is made plain by the HTML parser.
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <strings.h>
+
+#include "bank/formats.h"
+#include "bank/html_text.h"
+#include "platform/code_page.h"
+
+namespace {
+
+std::string nodeName(const xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
+
+const xmlNode* child(const xmlNode* parent, const char* name) {
+    for (const xmlNode* c = parent ? parent->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && nodeName(c) == name) return c;
+    return nullptr;
+}
+
+std::string contentOf(const xmlNode* n) {
+    if (!n) return "";
+    std::unique_ptr<xmlChar, void (*)(void*)> text(xmlNodeGetContent(n), xmlFree);
+    return text ? reinterpret_cast<const char*>(text.get()) : "";
+}
+
+std::string attribute(const xmlNode* n, const char* name) {
+    std::unique_ptr<xmlChar, void (*)(void*)> value(xmlGetProp(n, reinterpret_cast<const xmlChar*>(name)), xmlFree);
+    return value ? reinterpret_cast<const char*>(value.get()) : "";
+}
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "$course$/top/Networks" and "Networks" name the same category to a
+// teacher; the context and Moodle's "top" level are left off.
+std::string categoryPath(std::string path) {
+    path = trimBlanks(path);
+    if (path.size() > 1 && path[0] == '$') {
+        auto close = path.find("$/", 1);
+        if (close != std::string::npos) path.erase(0, close + 2);
+        else if (path.back() == '$') path.clear();
+    }
+    if (path == "top") path.clear();
+    else if (path.rfind("top/", 0) == 0) path.erase(0, 4);
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool isWithin(const std::string& path, const std::string& wanted) {
+    return wanted.empty() || path == wanted || (path.size() > wanted.size() && path.rfind(wanted + "/", 0) == 0);
+}
+
+// Lines of plain text, each a line of the stored question.
+std::vector<std::string> plainLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : splitLines(text)) {
+        std::string t = trimBlanks(line);
+        if (!t.empty()) lines.push_back(t);
+    }
+    return lines;
+}
+
+struct Text {
+    std::vector<std::string> lines;
+    int images = 0;
+};
+
+// An element with a format attribute and a <text>: plain text keeps the
+// author's lines; HTML (Moodle's default) is one paragraph to wrap.
+Text textOf(const xmlNode* holder) {
+    Text t;
+    if (!holder) return t;
+    for (const xmlNode* c = holder->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && nodeName(c) == "file") ++t.images;
+    std::string raw = contentOf(child(holder, "text"));
+    std::string format = lowered(attribute(holder, "format"));
+    if (format == "plain_text" || format == "markdown") {
+        t.lines = plainLines(raw);
+        return t;
+    }
+    HtmlText html = htmlToText(raw);
+    t.images += html.images;
+    if (!html.text.empty()) t.lines.push_back(html.text);
+    return t;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += (out.empty() ? "" : " ") + l;
+    return out;
+}
+
+bool isTrue(const std::string& value) {
+    std::string v = lowered(trimBlanks(value));
+    return v == "1" || v == "true";
+}
+
+double fractionOf(const xmlNode* answer) {
+    std::string text = attribute(answer, "fraction");
+    char* end = nullptr;
+    double f = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? 0 : f;
+}
+
+// The kind as a teacher knows it.
+std::string kindName(const std::string& type) {
+    if (type == "multianswer") return "cloze";
+    if (type == "shortanswer") return "short answer";
+    if (type.empty()) return "no type given";
+    return type;
+}
+
+class MoodleReader {
+public:
+    explicit MoodleReader(const ImportSettings& settings) : wanted_(categoryPath(settings.category)) {
+        result_.room = settings.room;
+    }
+
+    ImportResult read(std::string_view text) {
+        std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
+            xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
+                               XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES | XML_PARSE_NOERROR |
+                                   XML_PARSE_NOWARNING),
+            xmlFreeTextReader);
+        if (!reader) return unreadable(1, 1, "the file is empty");
+        xmlTextReaderSetStructuredErrorHandler(reader.get(), onError, this);
+        bool sawQuiz = false;
+        int rc;
+        while ((rc = xmlTextReaderRead(reader.get())) == 1) {
+            if (error_) break;
+            if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT) continue;
+            int depth = xmlTextReaderDepth(reader.get());
+            std::string name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader.get()));
+            if (depth == 0) {
+                if (name != "quiz") return unreadable(xmlTextReaderGetParserLineNumber(reader.get()), 1,
+                                                     "the file is XML but no Moodle quiz (<" + name + ">)");
+                sawQuiz = true;
+                continue;
+            }
+            if (depth != 1 || name != "question") continue;
+            xmlNode* question = xmlTextReaderExpand(reader.get());
+            if (!question || error_) break;
+            take(question);
+            if (xmlTextReaderNext(reader.get()) != 1) {
+                rc = error_ ? -1 : 0;
+                break;
+            }
+            // The reader stands on the next node already; step back so the
+            // loop's read does not pass over a question that follows directly.
+            if (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_ELEMENT) {
+                handleCurrent(reader.get());
+            }
+        }
+        if (error_ || rc < 0) {
+            if (!error_) error_ = Diagnostic{0, "the XML is not well formed"};
+            result_.questions.clear();
+            result_.unreadable = error_;
+            return std::move(result_);
+        }
+        if (!sawQuiz) return unreadable(1, 1, "no <quiz> element");
+        return std::move(result_);
+    }
+
+private:
+    // After xmlTextReaderNext the reader may stand on another question.
+    void handleCurrent(xmlTextReaderPtr reader) {
+        for (;;) {
+            if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT || xmlTextReaderDepth(reader) != 1) return;
+            std::string name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader));
+            if (name != "question") return;
+            xmlNode* question = xmlTextReaderExpand(reader);
+            if (!question || error_) return;
+            take(question);
+            if (xmlTextReaderNext(reader) != 1) return;
+        }
+    }
+
+    static void onError(void* data, xmlErrorPtr error) {
+        auto* self = static_cast<MoodleReader*>(data);
+        if (self->error_ || !error || error->level < XML_ERR_ERROR) return;
+        std::string message = error->message ? error->message : "not well formed";
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+        self->error_ = Diagnostic{error->line,
+                                  "column " + std::to_string(error->int2) + ": the XML is not well formed: " + message};
+    }
+
+    ImportResult unreadable(int line, int column, const std::string& why) {
+        result_.questions.clear();
+        result_.unreadable = Diagnostic{line, "column " + std::to_string(column) + ": " + why};
+        return std::move(result_);
+    }
+
+    CategoryCount& category() {
+        auto found = categoryIndex_.find(category_);
+        if (found != categoryIndex_.end()) return result_.categories[found->second];
+        categoryIndex_.emplace(category_, result_.categories.size());
+        result_.categories.push_back({category_, 0, 0});
+        return result_.categories.back();
+    }
+
+    void take(const xmlNode* question) {
+        std::string type = attribute(question, "type");
+        int line = static_cast<int>(xmlGetLineNo(question));
+        if (type == "category") {
+            category_ = categoryPath(contentOf(child(child(question, "category"), "text")));
+            return;
+        }
+        CategoryCount& count = category();
+        ++count.questions;
+        if (!isWithin(category_, wanted_)) return;
+        size_t before = result_.questions.size() + result_.overflow;
+        size_t skippedBefore = result_.skipped.size();
+        takeQuestion(question, type, line);
+        bool came = result_.questions.size() + result_.overflow > before && result_.skipped.size() == skippedBefore;
+        if (came) ++category().importable;
+    }
+
+    void skip(int line, const std::string& why) { result_.skipped.push_back({line, why}); }
+
+    void takeQuestion(const xmlNode* question, const std::string& type, int line) {
+        if (type != "multichoice" && type != "truefalse")
+            return skip(line, "not a multiple-choice question (" + kindName(type) + ")");
+        const xmlNode* single = child(question, "single");
+        if (type == "multichoice" && single && !isTrue(contentOf(single)))
+            return skip(line, "not a multiple-choice question (multiple answers)");
+        Text text = textOf(child(question, "questiontext"));
+        SourceQuestion source;
+        source.line = line;
+        source.text = text.lines;
+        int images = text.images;
+        int k = 0;
+        std::vector<std::pair<int, double>> fractions;
+        for (const xmlNode* a = question->children; a; a = a->next) {
+            if (a->type != XML_ELEMENT_NODE || nodeName(a) != "answer") continue;
+            ++k;
+            Text choice = textOf(a);
+            images += choice.images;
+            double f = fractionOf(a);
+            std::string said = joined(choice.lines);
+            if (type == "truefalse") {
+                if (f >= 99.999) source.right.push_back(lowered(said) == "false" ? 2 : 1);
+                continue;
+            }
+            if (f > 0.001 && f < 99.999) {
+                char shown[32];
+                std::snprintf(shown, sizeof shown, "%g", f);
+                return skip(line, "answer " + std::to_string(k) + " gives partial credit (" + shown + "%)");
+            }
+            if (f >= 99.999) source.right.push_back(k);
+            source.choices.push_back(said);
+        }
+        if (type == "truefalse") source.choices = {"True", "False"};
+        if (source.text.empty() && images > 0) return skip(line, "the question's text is only an image");
+        if (images > 0)
+            result_.warnings.push_back({line, std::to_string(images) + (images == 1 ? " image or file" : " images or files") +
+                                                  " left out"});
+        addQuestion(result_, source, isTrue(contentOf(child(question, "shuffleanswers"))));
+    }
+
+    ImportResult result_;
+    std::string wanted_;
+    std::string category_;
+    std::map<std::string, size_t> categoryIndex_;
+    std::optional<Diagnostic> error_;
+};
+
+std::string xmlEscaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ImportResult importMoodleXml(std::string_view text, const ImportSettings& settings) {
+    return MoodleReader(settings).read(text);
+}
+
+std::string moodleXmlPreamble(std::string_view title) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"
+           "  <question type=\"category\">\n    <category>\n      <text>$course$/" +
+           xmlEscaped(title) + "</text>\n    </category>\n  </question>\n\n";
+}
+
+std::string exportMoodleXmlQuestion(const BankQuestion& bank) {
+    const CodePage& page = storedCodePage();
+    auto lines = sourceLinesOf(bank.question);
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + page.decode(line);
+    std::string name = lines.empty() ? std::string() : page.decode(lines.front());
+    std::string out = "  <question type=\"multichoice\">\n    <name>\n      <text>" + xmlEscaped(name) +
+                      "</text>\n    </name>\n    <questiontext format=\"plain_text\">\n      <text>" +
+                      xmlEscaped(text) +
+                      "</text>\n    </questiontext>\n    <single>true</single>\n"
+                      "    <shuffleanswers>0</shuffleanswers>\n    <answernumbering>ABCD</answernumbering>\n";
+    auto choices = sourceChoicesOf(bank.answer);
+    for (size_t k = 0; k < choices.size(); ++k) {
+        bool right = static_cast<int>(k + 1) == bank.answer.correctChoice;
+        out += std::string("    <answer fraction=\"") + (right ? "100" : "0") + "\" format=\"plain_text\">\n      <text>" +
+               xmlEscaped(page.decode(choices[k])) + "</text>\n    </answer>\n";
+    }
+    return out + "  </question>\n\n";
+}

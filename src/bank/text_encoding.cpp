@@ -1,0 +1,105 @@
+// Decoding goes through iconv in one pass over the whole text, so its time
+// grows with the file's size and nothing more.
+#include "bank/text_encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+// The whole of `bytes` from `from` to UTF-8; nullopt, with the offset of
+// the first byte that is not text in it, when it fails.
+std::optional<std::string> convert(std::string_view bytes, const std::string& from, std::string* problem) {
+    iconv_t cd = iconv_open("UTF-8", from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        *problem = "the encoding \"" + from + "\" is unknown (iconv -l lists those known)";
+        return std::nullopt;
+    }
+    std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+    std::string out;
+    out.resize(bytes.size() * 2 + 16);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    size_t done = 0;
+    while (inLeft > 0) {
+        char* outPtr = out.data() + done;
+        size_t outLeft = out.size() - done;
+        size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        done = out.size() - outLeft;
+        if (rc != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        *problem = "byte " + std::to_string(bytes.size() - inLeft + 1) + " is not text in " + from;
+        return std::nullopt;
+    }
+    out.resize(done);
+    return out;
+}
+
+// Windows-1252 leaves five bytes unused; iconv refuses them, so they are
+// read as the Latin-1 controls they would be, and the importers then
+// report them as characters the code page lacks.
+std::string windows1252(std::string_view bytes) {
+    std::string out;
+    std::string ignored;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    size_t start = 0;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        bool unused = i < bytes.size() && (bytes[i] == '\x81' || bytes[i] == '\x8D' || bytes[i] == '\x8F' ||
+                                           bytes[i] == '\x90' || bytes[i] == '\x9D');
+        if (i < bytes.size() && !unused) continue;
+        out += convert(bytes.substr(start, i - start), "WINDOWS-1252", &ignored).value_or("");
+        if (unused) {
+            out += '\xC2';
+            out += bytes[i];
+        }
+        start = i + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) return false;
+        char32_t code = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char f = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((f & 0xC0) != 0x80) return false;
+            code = (code << 6) | (f & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::optional<DecodedText> decodeText(std::string_view bytes, const std::string& encoding, std::string* problem) {
+    if (!encoding.empty()) {
+        auto text = convert(bytes, encoding, problem);
+        if (!text) return std::nullopt;
+        if (text->rfind("\xEF\xBB\xBF", 0) == 0) text->erase(0, 3);
+        return DecodedText{std::move(*text), encoding};
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        std::string name = bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
+        auto text = convert(bytes.substr(2), name, problem);
+        if (!text) return std::nullopt;
+        return DecodedText{std::move(*text), name};
+    }
+    if (isValidUtf8(bytes)) return DecodedText{std::string(bytes), "UTF-8"};
+    return DecodedText{windows1252(bytes), "Windows-1252"};
+}
