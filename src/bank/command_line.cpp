@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/commands.h"
+#include "platform/code_page.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
@@ -57,6 +58,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     printCmd->add_option("FILE", stream, "raw printer stream")->required();
     printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
 
+    std::string problem;
+    if (!chooseStoredCodePage(&problem)) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

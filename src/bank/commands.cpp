@@ -164,7 +164,20 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     if (result.overflow > 0)
         err << options.file << ": " << plural(result.overflow, "more question", "more questions")
             << " not imported: the subject is full (" << kMaxQuestions << " questions)\n";
-    size_t skipped = result.skipped.size() + result.overflow;
+    // A question refused for several reasons is one question skipped.
+    std::vector<int> skippedLines;
+    bool lacksLetters = false;
+    for (const Diagnostic& d : result.skipped) {
+        if (skippedLines.empty() || skippedLines.back() != d.line) skippedLines.push_back(d.line);
+        lacksLetters = lacksLetters || d.reason.find(") has no code page ") != std::string::npos;
+    }
+    std::sort(skippedLines.begin(), skippedLines.end());
+    size_t skipped = static_cast<size_t>(std::unique(skippedLines.begin(), skippedLines.end()) - skippedLines.begin()) +
+                     result.overflow;
+    if (lacksLetters)
+        err << "certprep-bank: subjects are stored in code page " << storedCodePage().number()
+            << "; CERTPREP_CODEPAGE chooses another for letters it lacks (866 for Cyrillic, 737 for Greek, 852 for "
+               "Central Europe, 857 for Turkish)\n";
     if (result.questions.empty()) {
         out << "imported 0, skipped " << skipped << " from " << source << ": " << options.subject << " left unchanged\n";
         return kExitProblems;

@@ -7,6 +7,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -120,6 +121,11 @@ std::string kindName(const std::string& type) {
     if (type == "shortanswer") return "short answer";
     if (type.empty()) return "no type given";
     return type;
+}
+
+int lineOf(std::string_view text, size_t at) {
+    if (at == std::string_view::npos) return 1;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 class MoodleReader {

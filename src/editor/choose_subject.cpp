@@ -29,7 +29,7 @@ void DrawSubjects(Editor& ed) {
         std::string number = std::to_string(k);
         PutText(io, kFirstRow + r, 3, std::string(5 - number.size(), ' ') + number + " ", 6);
         PutText(io, kFirstRow + r, kNameColumn, ed.subjects.subjectFile[k], kTitleColumn - kNameColumn);
-        PutText(io, kFirstRow + r, kTitleColumn, ed.subjects.subjectTitle[k], 78 - kTitleColumn + 1);
+        PutStored(io, kFirstRow + r, kTitleColumn, ed.subjects.subjectTitle[k], 78 - kTitleColumn + 1);
     }
     UseColor(io, look::kScreen);
 }

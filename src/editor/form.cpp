@@ -15,7 +15,7 @@ bool printable(unsigned char c) { return c >= 32 && c != 127; }
 
 void drawField(Platform& io, const FormField& f, bool active) {
     UseColor(io, active ? look::kActiveField : look::kField);
-    PutText(io, f.row, f.column, f.field.text, static_cast<int>(f.field.width));
+    PutStored(io, f.row, f.column, f.field.text, static_cast<int>(f.field.width));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void DrawQuestions(Editor& ed) {
         std::string number = std::to_string(k);
         PutText(io, kFirstRow + r, 3, std::string(5 - number.size(), ' ') + number + "  ", 7);
         std::string first = fieldText(ed.bank.question(k).textLine1);
-        PutText(io, kFirstRow + r, kTextColumn, first, 78 - kTextColumn + 1);
+        PutStored(io, kFirstRow + r, kTextColumn, first, 78 - kTextColumn + 1);
     }
     UseColor(io, look::kScreen);
 }

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <string>
+
+#include "platform/code_page.h"
+
 #include "editor/editor.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
@@ -12,6 +16,11 @@
 int main() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "certprep-edit: needs a terminal\n");
+        return 2;
+    }
+    std::string problem;
+    if (!chooseStoredCodePage(&problem)) {
+        std::fprintf(stderr, "%s: %s\n", "certprep-edit", problem.c_str());
         return 2;
     }
     SystemClock clock;

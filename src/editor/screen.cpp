@@ -13,10 +13,14 @@ constexpr const char* kTitleLine = "CERTPREP  -  Question Editor";
 
 void UseColor(Platform& io, Color color) { io.setColor(color.fg, color.bg); }
 
-void PutText(Platform& io, int row, int column, std::string_view text, int width) {
+void PutText(Platform& io, int row, int column, std::string_view text, int width, bool stored) {
     io.moveCursor(row, column);
     for (int k = 0; k < width && column + k <= Console::kColumns; ++k)
-        io.console.putChar(k < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[k]) : ' ');
+        io.console.putChar(k < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[k]) : ' ', stored);
+}
+
+void PutStored(Platform& io, int row, int column, std::string_view text, int width) {
+    PutText(io, row, column, text, width, true);
 }
 
 void DrawBackdrop(Editor& ed, std::string_view context, std::string_view help) {

@@ -39,7 +39,10 @@ void DrawFrame(Platform& io, int top, int left, int bottom, int right, std::stri
 // Puts text as stored, every byte as its glyph, cut or blank-filled to
 // `width`, in the current colours. Stored text may hold control codes that
 // printText would act on; here they only show.
-void PutText(Platform& io, int row, int column, std::string_view text, int width);
+void PutText(Platform& io, int row, int column, std::string_view text, int width, bool stored = false);
+// Text of a subject's files (titles, questions, choices), shown in the
+// stored code page.
+void PutStored(Platform& io, int row, int column, std::string_view text, int width);
 
 // Shows ed.message on the message line (or blanks the line).
 void DrawMessage(Editor& ed);

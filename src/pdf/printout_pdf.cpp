@@ -9,12 +9,14 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "files/replace_file.h"
+#include "platform/code_page.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -146,7 +148,39 @@ using Doc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 struct Fonts {
     HPDF_Font regular;
     HPDF_Font bold;
+    // Courier knows only Western letters; a stored code page with others
+    // (Cyrillic, Greek, Turkish...) is drawn with a TrueType font in UTF-8.
+    bool unicode = false;
 };
+
+// A monospaced font with the letters of every DOS code page.
+const char* const kUnicodeFonts[][2] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"},
+};
+
+// The text that shows a byte of the stream in the chosen font.
+std::string shown(const Fonts& fonts, unsigned char byte) {
+    if (!fonts.unicode) return std::string(1, toWinAnsi(byte));
+    if (byte < 128) return std::string(1, static_cast<char>(byte));
+    std::string out;
+    char32_t glyph = storedCodePage().toUnicode(byte);
+    appendUtf8(out, glyph == 0xA0 ? U' ' : glyph);
+    return out;
+}
+
+Fonts chooseFonts(HPDF_Doc doc) {
+    if (storedCodePage().number() != 437) {
+        for (const auto& pair : kUnicodeFonts) {
+            if (!std::ifstream(pair[0]) || !std::ifstream(pair[1])) continue;
+            HPDF_UseUTFEncodings(doc);
+            const char* regular = HPDF_LoadTTFontFromFile(doc, pair[0], HPDF_TRUE);
+            const char* bold = HPDF_LoadTTFontFromFile(doc, pair[1], HPDF_TRUE);
+            if (!regular || !bold) break;
+            return {HPDF_GetFont(doc, regular, "UTF-8"), HPDF_GetFont(doc, bold, "UTF-8"), true};
+        }
+    }
+    return {HPDF_GetFont(doc, "Courier", "WinAnsiEncoding"), HPDF_GetFont(doc, "Courier-Bold", "WinAnsiEncoding")};
+}
 
 void drawText(HPDF_Page page, HPDF_Font font, int line, int column, const std::string& text) {
     float x = kLeftMargin + static_cast<float>(column) * kColumnWidth;
@@ -182,14 +216,14 @@ void drawLine(HPDF_Page page, const Fonts& fonts, int line, const Line& cells) {
             runStart = col;
             runFont = font;
         }
-        run += toWinAnsi(cell.front().byte);
+        run += shown(fonts, cell.front().byte);
     }
     flush();
     for (int col = 0; col < kColumns; ++col) {
         const Cell& cell = cells[col];
         for (size_t k = 1; k < cell.size(); ++k)
             drawText(page, cell[k].times > 1 ? fonts.bold : fonts.regular, line, col,
-                     std::string(1, toWinAnsi(cell[k].byte)));
+                     shown(fonts, cell[k].byte));
     }
 }
 
@@ -220,8 +254,7 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
     }
     HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
     HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, "certprep");
-    Fonts fonts{HPDF_GetFont(doc.get(), "Courier", "WinAnsiEncoding"),
-                HPDF_GetFont(doc.get(), "Courier-Bold", "WinAnsiEncoding")};
+    Fonts fonts = chooseFonts(doc.get());
     Paper paper([&](const Page& p) {
         if (error.code == HPDF_OK) drawPage(doc.get(), fonts, p);
     });

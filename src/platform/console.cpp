@@ -1,6 +1,7 @@
 // Placement, line ends, scrolling and tabs on the console model.
 #include "platform/console.h"
 
+#include "platform/code_page.h"
 #include "platform/cp437.h"
 #include "platform/format.h"
 #include "platform/rounding.h"
@@ -100,9 +101,9 @@ void Console::writeChar(std::uint8_t ch) {
     putChar(ch);
 }
 
-void Console::putChar(std::uint8_t ch) {
+void Console::putChar(std::uint8_t ch, bool stored) {
     if (column_ > kColumns) lineEnd();
-    cells_[index(row_, column_)] = Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    cells_[index(row_, column_)] = Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_), stored};
     ++column_;
     ++version_;
 }
@@ -114,11 +115,11 @@ void Console::eraseAt(int row, int column) {
     ++version_;
 }
 
-void Console::placeItem(std::string_view text, bool glyphsOnly) {
+void Console::placeItem(std::string_view text, bool stored) {
     int left = kColumns + 1 - column_;
     if (static_cast<int>(text.size()) > left && column_ != 1 && static_cast<int>(text.size()) <= kColumns) lineEnd();
     for (char c : text) {
-        if (glyphsOnly) putChar(static_cast<std::uint8_t>(c));
+        if (stored) putChar(static_cast<std::uint8_t>(c), true);
         else writeChar(static_cast<std::uint8_t>(c));
     }
 }
@@ -151,6 +152,11 @@ void Console::tabTo(double column) {
     while (column_ < n) putChar(' ');
 }
 
+char32_t cellGlyph(const Cell& cell) {
+    if (cell.stored && cell.ch >= 32) return storedCodePage().toUnicode(cell.ch);
+    return cp437ToUnicode(cell.ch);
+}
+
 std::string Console::text(int row, int column, int length) const {
     std::string out;
     for (int c = column; c < column + length && c <= kColumns; ++c) out += static_cast<char>(cell(row, c).ch);
@@ -169,7 +175,7 @@ std::string Console::dump() const {
         char label[8];
         std::snprintf(label, sizeof label, "%2d|", r);
         out += label;
-        for (int c = 1; c <= kColumns; ++c) out += cp437ToUtf8(cell(r, c).ch);
+        for (int c = 1; c <= kColumns; ++c) appendUtf8(out, cellGlyph(cell(r, c)));
         out += "|\n";
     }
     return out;

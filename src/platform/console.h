@@ -21,8 +21,14 @@ struct Cell {
     std::uint8_t ch = ' ';
     std::uint8_t fg = 7;  // 0-31; 16-31 blink
     std::uint8_t bg = 0;  // 0-7
+    // Text read from a file shows in the stored code page; the program's
+    // own text, frames and glyphs in code page 437.
+    bool stored = false;
     bool operator==(const Cell&) const = default;
 };
+
+// What a cell shows, as Unicode.
+char32_t cellGlyph(const Cell& cell);
 
 class Console {
 public:
@@ -46,8 +52,9 @@ public:
     void tabTo(double column);
     void lineEnd();
 
-    // Writes one character where the cursor stands, as the entries echo it.
-    void putChar(std::uint8_t ch);
+    // Writes one character where the cursor stands, as the entries echo it;
+    // `stored` when it is text of a file or typed for one.
+    void putChar(std::uint8_t ch, bool stored = false);
     // Puts a cell back to a blank in the current colours (Backspace in an entry).
     void eraseAt(int row, int column);
     void placeCursor(int row, int column) { row_ = row; column_ = column; }
@@ -77,7 +84,7 @@ public:
 
 private:
     static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
-    void placeItem(std::string_view text, bool glyphsOnly = false);
+    void placeItem(std::string_view text, bool stored = false);
     void writeChar(std::uint8_t ch);
     void scrollWindow();
     void clearRow(int row);

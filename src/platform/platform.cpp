@@ -108,7 +108,7 @@ std::string Platform::readEntry(std::string_view prompt) {
         }
         if (console.cursorColumn() > Console::kColumns) console.lineEnd();
         places.push_back({console.cursorRow(), console.cursorColumn(), console.scrolls()});
-        console.putChar(static_cast<std::uint8_t>(c));
+        console.putChar(static_cast<std::uint8_t>(c), true);
         entry += c;
     }
     console.lineEnd();

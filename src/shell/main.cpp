@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <string>
+
+#include "platform/code_page.h"
+
 #include "platform/terminal/printer_file.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
@@ -13,6 +17,11 @@
 int main() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "certprep: needs a terminal\n");
+        return 2;
+    }
+    std::string problem;
+    if (!chooseStoredCodePage(&problem)) {
+        std::fprintf(stderr, "%s: %s\n", "certprep", problem.c_str());
         return 2;
     }
     SystemClock clock;

@@ -61,7 +61,7 @@ TEST(RoundTrip, ExportThenImportGivesTheSameBytes) {
     ASSERT_EQ(first.status, kExitOk) << first.err;
     ASSERT_EQ(dir.read("ORIG.que").size(), 7 * QuestionRecord::kLength);
 
-    for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv}) {
+    for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv, BankFormat::MoodleXml}) {
         std::string file = std::string("export.") + formatName(format);
         Outcome out = exportSubject("ORIG", format, file);
         EXPECT_EQ(out.status, kExitOk) << formatName(format) << "\n" << out.err;
@@ -77,7 +77,7 @@ TEST(RoundTrip, LinesTheEditorBrokeComeBackAsTheyWere) {
     // Line 2 could have stood on line 1; only a broken line gives it back.
     h.writeSubject("EDIT", {makeQuestion({"Which of the following", "is a prime number?"})},
                    {makeAnswer({"A) 4", "B) 6", "C) 7", "D) 9"}, 3)});
-    for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv}) {
+    for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv, BankFormat::MoodleXml}) {
         ASSERT_EQ(exportSubject("EDIT", format, "edit.out").status, kExitOk) << formatName(format);
         ASSERT_EQ(importFile("edit.out", "AGAIN", format).status, kExitOk) << formatName(format);
         EXPECT_EQ(h.dir.read("AGAIN.que"), h.dir.read("EDIT.que")) << formatName(format);

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "platform/code_page.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -97,7 +98,9 @@ std::string translateCursesKey(int code, bool isFunctionKey) {
     // A typed NUL (Ctrl-Space) would read as the first half of an extended key.
     if (code == 0) return "";
     if (code < 128) return std::string(1, static_cast<char>(code));
-    if (auto b = unicodeToCp437(static_cast<char32_t>(code))) return std::string(1, static_cast<char>(*b));
+    // What is typed goes into names and question text, so it is kept in
+    // the code page those are stored in.
+    if (auto b = storedCodePage().fromUnicode(static_cast<char32_t>(code))) return std::string(1, static_cast<char>(*b));
     return "";
 }
 
@@ -175,8 +178,10 @@ void TerminalDevice::present(const Console& console) {
             if (fg >= 8 && !sixteenColors_) attr |= A_BOLD;
             cchar_t cc;
             wchar_t text[2] = {0, 0};
-            text[0] = unicode_ ? static_cast<wchar_t>(cp437ToUnicode(cell.ch))
-                               : static_cast<wchar_t>(static_cast<unsigned char>(cp437ToAscii(cell.ch)));
+            char32_t glyph = cellGlyph(cell);
+            char stand = cell.stored && cell.ch >= 128 ? (glyph < 128 ? static_cast<char>(glyph) : '?')
+                                                       : cp437ToAscii(cell.ch);
+            text[0] = unicode_ ? static_cast<wchar_t>(glyph) : static_cast<wchar_t>(static_cast<unsigned char>(stand));
             // The pair goes in its own argument: setcchar ignores one in `attr`.
             setcchar(&cc, text, attr, pair, nullptr);
             // The bottom-right cell answers ERR but is stored all the same.
