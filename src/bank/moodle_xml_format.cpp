@@ -143,31 +143,27 @@ public:
         if (!reader) return unreadable(1, 1, "the file is empty");
         xmlTextReaderSetStructuredErrorHandler(reader.get(), onError, this);
         bool sawQuiz = false;
-        int rc;
-        while ((rc = xmlTextReaderRead(reader.get())) == 1) {
-            if (error_) break;
-            if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT) continue;
-            int depth = xmlTextReaderDepth(reader.get());
-            std::string name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader.get()));
-            if (depth == 0) {
-                if (name != "quiz") return unreadable(xmlTextReaderGetParserLineNumber(reader.get()), 1,
-                                                     "the file is XML but no Moodle quiz (<" + name + ">)");
-                sawQuiz = true;
+        int rc = xmlTextReaderRead(reader.get());
+        while (rc == 1 && !error_) {
+            if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT) {
+                rc = xmlTextReaderRead(reader.get());
                 continue;
             }
-            if (depth != 1 || name != "question") continue;
-            xmlNode* question = xmlTextReaderExpand(reader.get());
-            if (!question || error_) break;
-            take(question);
-            if (xmlTextReaderNext(reader.get()) != 1) {
-                rc = error_ ? -1 : 0;
-                break;
+            int depth = xmlTextReaderDepth(reader.get());
+            std::string name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader.get()));
+            if (depth == 0 && name != "quiz")
+                return unreadable(lineOf(text, text.find("<" + name)), 1,
+                                  "the file is XML but no Moodle quiz (<" + name + ">)");
+            sawQuiz = sawQuiz || depth == 0;
+            if (depth == 1 && name == "question") {
+                xmlNode* question = xmlTextReaderExpand(reader.get());
+                if (!question || error_) break;
+                take(question);
+                // On to the next sibling: the question's insides are read already.
+                rc = xmlTextReaderNext(reader.get());
+                continue;
             }
-            // The reader stands on the next node already; step back so the
-            // loop's read does not pass over a question that follows directly.
-            if (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_ELEMENT) {
-                handleCurrent(reader.get());
-            }
+            rc = xmlTextReaderRead(reader.get());
         }
         if (error_ || rc < 0) {
             if (!error_) error_ = Diagnostic{0, "the XML is not well formed"};
@@ -180,19 +176,6 @@ public:
     }
 
 private:
-    // After xmlTextReaderNext the reader may stand on another question.
-    void handleCurrent(xmlTextReaderPtr reader) {
-        for (;;) {
-            if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT || xmlTextReaderDepth(reader) != 1) return;
-            std::string name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader));
-            if (name != "question") return;
-            xmlNode* question = xmlTextReaderExpand(reader);
-            if (!question || error_) return;
-            take(question);
-            if (xmlTextReaderNext(reader) != 1) return;
-        }
-    }
-
     static void onError(void* data, xmlErrorPtr error) {
         auto* self = static_cast<MoodleReader*>(data);
         if (self->error_ || !error || error->level < XML_ERR_ERROR) return;
