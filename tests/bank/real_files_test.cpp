@@ -1,0 +1,95 @@
+// Whole real banks through the import command: a Windows-1252 CSV, a
+// Cyrillic GIFT bank in code page 866 whose right answers all stand first,
+// and the warning and the shuffle that answer it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "bank/commands.h"
+#include "platform/code_page.h"
+#include "support/harness.h"
+
+namespace {
+
+const std::string kReal = std::string(CERTPREP_SOURCE_DIR) + "/tests/bank/real/";
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome import(const std::string& file, const std::string& subject, bool shuffle = false) {
+    std::ostringstream out, err;
+    ImportOptions o;
+    o.file = kReal + file;
+    o.subject = subject;
+    o.shuffleChoices = shuffle;
+    o.replace = true;
+    int status = runImport(o, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The stored code page for one test; 437 again after it.
+class WithCodePage {
+public:
+    explicit WithCodePage(const char* name) {
+        std::string problem;
+        setStoredCodePage(*CodePage::named(name, &problem));
+    }
+    ~WithCodePage() {
+        std::string problem;
+        setStoredCodePage(*CodePage::named("437", &problem));
+    }
+};
+
+std::string rights(const std::string& answers) {
+    std::string out;
+    for (size_t at = 0; at + AnswerRecord::kLength <= answers.size(); at += AnswerRecord::kLength)
+        out += static_cast<char>('A' + AnswerRecord::decode(answers.substr(at, AnswerRecord::kLength)).correctChoice - 1);
+    return out;
+}
+
+}  // namespace
+
+TEST(RealFiles, AWindowsCsvComesInWithItsAccents) {
+    TempDir dir;
+    Outcome in437 = import("windows1252.csv", "FR");
+    EXPECT_EQ(in437.status, kExitProblems);
+    EXPECT_EQ(in437.out, "imported 4, skipped 2 from csv, read as Windows-1252: FR holds 4 questions, added to files.lst\n");
+    EXPECT_NE(in437.err.find("windows1252.csv:3: choice A: \"\u00C0\" (U+00C0) has no code page 437 form\n"),
+              std::string::npos)
+        << in437.err;
+    EXPECT_NE(in437.err.find("CERTPREP_CODEPAGE chooses another"), std::string::npos);
+
+    WithCodePage page("850");
+    Outcome in850 = import("windows1252.csv", "FR");
+    EXPECT_EQ(in850.status, kExitOk) << in850.err;
+    EXPECT_EQ(rights(dir.read("FR.ans")), "BACABC");
+    std::string first = dir.read("FR.ans").substr(AnswerRecord::kLength, AnswerRecord::kLength);
+    EXPECT_EQ(storedCodePage().decode(trimField(AnswerRecord::decode(first).choiceLine(1))), "A) \u00C0 Paris");
+}
+
+TEST(RealFiles, ACyrillicBankInCodePage866AndItsRightAnswersShuffled) {
+    TempDir dir;
+    WithCodePage page("866");
+    Outcome plain = import("russian.gift", "RU");
+    EXPECT_EQ(plain.status, kExitOk) << plain.err;
+    EXPECT_EQ(plain.out,
+              "imported 12, skipped 0 from gift, UTF-8: RU holds 12 questions, added to files.lst\n"
+              "warning: 12 of 12 right answers are A; if the file's platform shuffled its choices, import with "
+              "--shuffle-choices\n");
+    EXPECT_EQ(rights(dir.read("RU.ans")), "AAAAAAAAAAAA");
+    QuestionRecord q = QuestionRecord::decode(dir.read("RU.que").substr(0, QuestionRecord::kLength));
+    EXPECT_EQ(storedCodePage().decode(trimField(q.textLine(1))), "Столица России?");
+    EXPECT_EQ(trimField(q.textLine(1)), "\x91\xE2\xAE\xAB\xA8\xE6\xA0 \x90\xAE\xE1\xE1\xA8\xA8?");
+
+    Outcome shuffled = import("russian.gift", "RU2", true);
+    EXPECT_EQ(shuffled.status, kExitOk) << shuffled.err;
+    EXPECT_EQ(shuffled.out.find("warning"), std::string::npos);
+    std::string letters = rights(dir.read("RU2.ans"));
+    EXPECT_LE(std::count(letters.begin(), letters.end(), 'A'), 6) << letters;
+    // The same file gives the same bytes every time.
+    import("russian.gift", "RU3", true);
+    EXPECT_EQ(dir.read("RU3.ans"), dir.read("RU2.ans"));
+    EXPECT_EQ(dir.read("RU3.que"), dir.read("RU.que"));
+}
