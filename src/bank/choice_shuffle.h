@@ -5,6 +5,6 @@
 // choice that refers to the others keeps its order.
 #pragma once
 
-#include "bank/held_question.h"
+#include "bank/formats/held_question.h"
 
 void shuffleChoices(BankQuestion& bank);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "bank/text_encoding.h"
 #include "platform/code_page.h"
 

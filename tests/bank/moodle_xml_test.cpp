@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bank/commands.h"
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "platform/code_page.h"
 #include "support/harness.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bank/choice_shuffle.h"
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "bank/formats.h"
-#include "bank/html_text.h"
+#include "bank/formats/formats.h"
+#include "bank/formats/html_text.h"
 #include "platform/code_page.h"
 
 namespace {

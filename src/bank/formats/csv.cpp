@@ -12,7 +12,7 @@
 #include <array>
 #include <cctype>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "platform/code_page.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The document libxml2 builds is walked once; text nodes already hold
 // their entities decoded, so nothing is decoded twice.
-#include "bank/html_text.h"
+#include "bank/formats/html_text.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>

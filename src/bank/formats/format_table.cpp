@@ -1,5 +1,5 @@
 // Choosing a format, and what the importers share.
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 
 #include <strings.h>
 

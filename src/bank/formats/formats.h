@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bank/held_question.h"
+#include "bank/formats/held_question.h"
 
 enum class BankFormat { Aiken, Gift, Csv, MoodleXml };
 

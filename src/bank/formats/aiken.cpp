@@ -5,7 +5,7 @@
 // choice; each of them starts a new line of the stored question.
 #include <cctype>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "platform/code_page.h"
 
 namespace {
