@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <strings.h>
 #include <unistd.h>
 
 #include "bank/formats/formats.h"
@@ -89,27 +90,41 @@ void printout(const std::uint8_t* data, std::size_t size) {
     std::remove(path.c_str());
 }
 
+// The one shape of question that Aiken cannot write down: a line of its
+// text after the first that reads as the first choice ("A." or "A)"), or
+// any that reads as the ANSWER line. Export names these when it meets them.
+bool aikenCannotSay(const BankQuestion& bank) {
+    auto lines = sourceLinesOf(bank.question);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        if (k > 0 && l.size() >= 2 && l[0] == 'A' && (l[1] == '.' || l[1] == ')')) return true;
+        if (l.size() >= 7 && strncasecmp(l.c_str(), "ANSWER:", 7) == 0) return true;
+    }
+    return false;
+}
+
 // Whatever the text, every question an importer holds fits its records,
-// and exporting it and importing the export gives the same records back,
-// or the export is one that the export command names as changed.
+// and exporting it and importing the export gives the same records back.
 void importer(BankFormat format, const std::uint8_t* data, std::size_t size) {
     ImportResult result = importQuestions(format, bytes(data, size));
+    if (result.unreadable) check(result.questions.empty());
     for (const auto& q : result.questions) {
         check(q.bank.question.encode().size() == QuestionRecord::kLength);
         check(q.bank.answer.encode().size() == AnswerRecord::kLength);
         check(q.bank.answer.correctChoice >= 1 && q.bank.answer.correctChoice <= 5);
-        ImportResult again = importQuestions(format, exportPreamble(format) + exportQuestion(format, q.bank));
-        if (format != BankFormat::Aiken) {
-            check(again.questions.size() == 1);
-            check(again.questions[0].bank.question.encode() == q.bank.question.encode());
-            check(again.questions[0].bank.answer.encode() == q.bank.answer.encode());
-        }
+        if (format == BankFormat::Aiken && aikenCannotSay(q.bank)) continue;
+        ImportResult again = importQuestions(
+            format, exportPreamble(format, "Fuzz") + exportQuestion(format, q.bank) + exportEnding(format));
+        check(again.questions.size() == 1);
+        check(again.questions[0].bank.question.encode() == q.bank.question.encode());
+        check(again.questions[0].bank.answer.encode() == q.bank.answer.encode());
     }
 }
 
 void aiken(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Aiken, data, size); }
 void gift(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Gift, data, size); }
 void csv(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Csv, data, size); }
+void moodleXml(const std::uint8_t* data, std::size_t size) { importer(BankFormat::MoodleXml, data, size); }
 
 }  // namespace
 
@@ -122,6 +137,7 @@ const FuzzTarget kFuzzTargets[] = {
     {"aiken", aiken},
     {"gift", gift},
     {"csv", csv},
+    {"moodlexml", moodleXml},
     {nullptr, nullptr},
 };
 
