@@ -106,7 +106,7 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         return kExitFailed;
     }
     std::string problem;
-    auto decoded = decodeText(*bytes, options.encoding, &problem);
+    auto decoded = decodeText(std::move(*bytes), options.encoding, &problem);
     bytes.reset();
     if (!decoded) {
         err << "certprep-bank: " << options.file << ": " << problem << "\n";

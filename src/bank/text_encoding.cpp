@@ -86,20 +86,25 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
-std::optional<DecodedText> decodeText(std::string_view bytes, const std::string& encoding, std::string* problem) {
+std::optional<DecodedText> decodeText(std::string owned, const std::string& encoding, std::string* problem) {
+    std::string_view bytes = owned;
     if (!encoding.empty()) {
         auto text = convert(bytes, encoding, problem);
         if (!text) return std::nullopt;
         if (text->rfind("\xEF\xBB\xBF", 0) == 0) text->erase(0, 3);
         return DecodedText{std::move(*text), encoding};
     }
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    bool mark = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (mark) bytes.remove_prefix(3);
     else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
         std::string name = bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
         auto text = convert(bytes.substr(2), name, problem);
         if (!text) return std::nullopt;
         return DecodedText{std::move(*text), name};
     }
-    if (isValidUtf8(bytes)) return DecodedText{std::string(bytes), "UTF-8"};
+    if (isValidUtf8(bytes)) {
+        if (mark) owned.erase(0, 3);
+        return DecodedText{std::move(owned), "UTF-8"};
+    }
     return DecodedText{windows1252(bytes), "Windows-1252"};
 }

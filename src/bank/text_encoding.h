@@ -16,6 +16,7 @@ struct DecodedText {
 
 // Nullopt, with the reason, when the name is unknown or the bytes are not
 // text in it.
-std::optional<DecodedText> decodeText(std::string_view bytes, const std::string& encoding, std::string* problem);
+// Takes the bytes over, so that text already in UTF-8 is not copied.
+std::optional<DecodedText> decodeText(std::string bytes, const std::string& encoding, std::string* problem);
 
 bool isValidUtf8(std::string_view bytes);

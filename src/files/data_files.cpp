@@ -39,6 +39,10 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string out;
+    // Sized once: a growing string would hold up to three times the file
+    // while it moves to a larger buffer.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
     char buf[65536];
     for (;;) {
         long long n = readAll(fd, buf, sizeof buf);

@@ -31,8 +31,8 @@ public:
     explicit AikenReader(const ImportSettings& settings) { result_.room = settings.room; }
 
     ImportResult read(std::string_view text) {
-        auto lines = splitLines(text);
-        for (size_t k = 0; k < lines.size(); ++k) take(static_cast<int>(k + 1), trimBlanks(lines[k]));
+        LineReader lines(text);
+        for (std::string_view line; lines.next(line);) take(lines.number(), trimBlanks(line));
         if (open_) unfinished();
         return std::move(result_);
     }

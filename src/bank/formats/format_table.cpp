@@ -98,6 +98,22 @@ BankFormat sniffFormat(std::string_view text) {
     return BankFormat::Aiken;
 }
 
+LineReader::LineReader(std::string_view text) : rest_(text) {
+    if (rest_.substr(0, 3) == "\xEF\xBB\xBF") rest_.remove_prefix(3);
+    done_ = rest_.empty();
+}
+
+bool LineReader::next(std::string_view& line) {
+    if (done_) return false;
+    auto end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number_;
+    if (end == std::string_view::npos || end + 1 == rest_.size()) done_ = true;
+    else rest_.remove_prefix(end + 1);
+    return true;
+}
+
 std::vector<std::string> splitLines(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<std::string> lines;

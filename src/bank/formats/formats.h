@@ -83,6 +83,19 @@ BankFormat sniffFormat(std::string_view text);
 // Helpers shared by the importers.
 // The file's lines without their CR LF or LF, a leading byte-order mark removed.
 std::vector<std::string> splitLines(std::string_view text);
+// The same lines one at a time, so that a huge file is never held twice.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text);
+    // False at the end of the text.
+    bool next(std::string_view& line);
+    int number() const { return number_; }   // of the line last given, from 1
+
+private:
+    std::string_view rest_;
+    bool done_ = false;
+    int number_ = 0;
+};
 // Turns a held or refused question into the result.
 void addQuestion(ImportResult& result, const SourceQuestion& source, bool shuffle = false);
 // A CSV field, in double quotes when it needs them.

@@ -31,24 +31,25 @@ struct Block {
 
 // Questions are separated by blank lines; comment lines vanish first, so
 // a comment between two parts of a question does not split it.
-std::vector<Block> blocksOf(std::string_view text) {
-    std::vector<Block> blocks;
+// Each block is handed on as soon as it ends, so that a huge file is never
+// held twice.
+template <typename Take>
+void forEachBlock(std::string_view text, Take take) {
     Block current;
-    auto lines = splitLines(text);
-    for (size_t k = 0; k < lines.size(); ++k) {
-        std::string trimmed = trimBlanks(lines[k]);
+    LineReader lines(text);
+    for (std::string_view line; lines.next(line);) {
+        std::string trimmed = trimBlanks(line);
         if (trimmed.rfind("//", 0) == 0) continue;
         if (trimmed.empty()) {
-            if (!current.text.empty()) blocks.push_back(std::move(current));
+            if (!current.text.empty()) take(current);
             current = Block();
             continue;
         }
-        if (current.text.empty()) current.line = static_cast<int>(k + 1);
+        if (current.text.empty()) current.line = lines.number();
         else current.text += '\n';
-        current.text += lines[k];
+        current.text += line;
     }
-    if (!current.text.empty()) blocks.push_back(std::move(current));
-    return blocks;
+    if (!current.text.empty()) take(current);
 }
 
 // The position of `c` at or after `from` that no backslash escapes.
@@ -206,7 +207,7 @@ public:
     explicit GiftReader(const ImportSettings& settings) { result_.room = settings.room; }
 
     ImportResult read(std::string_view text) {
-        for (Block& b : blocksOf(text)) take(b.line, b.text);
+        forEachBlock(text, [this](const Block& b) { take(b.line, b.text); });
         return std::move(result_);
     }
 
