@@ -6,7 +6,7 @@
 
 #include "bank/formats/formats.h"
 #include "files/records.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ std::vector<ScoreRecord> recordsOf(std::string_view log) {
 }
 
 // A field shown whole, blank fill included, so the columns line up.
-std::string shown(const std::string& field) { return cp437TextToUtf8(field); }
-std::string trimmed(const std::string& field) { return cp437TextToUtf8(trimField(field)); }
+std::string shown(const std::string& field) { return storedCodePage().decode(field); }
+std::string trimmed(const std::string& field) { return storedCodePage().decode(trimField(field)); }
 
 }  // namespace
 
