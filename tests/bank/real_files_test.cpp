@@ -93,3 +93,44 @@ TEST(RealFiles, ACyrillicBankInCodePage866AndItsRightAnswersShuffled) {
     EXPECT_EQ(dir.read("RU3.ans"), dir.read("RU2.ans"));
     EXPECT_EQ(dir.read("RU3.que"), dir.read("RU.que"));
 }
+
+TEST(RealFiles, TheCommandSniffsReportsAndRefusesAsAUserSeesIt) {
+    TempDir dir;
+    // Moodle's own Aiken file, with its "<html" and "&" left as text.
+    Outcome aiken = import("questions.aiken.txt", "AIK");
+    EXPECT_EQ(aiken.status, kExitOk) << aiken.err;
+    EXPECT_EQ(aiken.out, "imported 2, skipped 0 from aiken, UTF-8: AIK holds 2 questions, added to files.lst\n");
+
+    // GIFT named .txt, as Moodle names its exports.
+    dir.write("moodle-export.txt", "::Q1:: Sky? {=blue ~green}\n\n::Q2:: Grass? {~blue =green}\n");
+    std::ostringstream out, err;
+    ImportOptions o;
+    o.file = "moodle-export.txt";
+    o.subject = "GIFT";
+    EXPECT_EQ(runImport(o, out, err), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "imported 2, skipped 0 from gift, UTF-8: GIFT holds 2 questions, added to files.lst\n");
+
+    // XML that is not well formed: one error, status 2, nothing written.
+    dir.write("broken.xml", "<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"truefalse\">\n</quiz>\n");
+    std::ostringstream out2, err2;
+    o.file = "broken.xml";
+    o.subject = "BROKEN";
+    EXPECT_EQ(runImport(o, out2, err2), kExitFailed);
+    EXPECT_EQ(err2.str(),
+              "broken.xml:4: column 8: the XML is not well formed: Opening and ending tag mismatch: question line 3 "
+              "and quiz\ncertprep-bank: nothing imported\n");
+    EXPECT_FALSE(dir.exists("BROKEN.que"));
+    EXPECT_EQ(dir.read("files.lst").find("BROKEN"), std::string::npos);
+
+    // The encoding the user names wins over the guess.
+    dir.write("latin2.txt", "Ko\xB3o?\nA. tak\nB. nie\nANSWER: A\n");
+    std::ostringstream out3, err3;
+    o.file = "latin2.txt";
+    o.subject = "PL";
+    o.encoding = "ISO-8859-2";
+    WithCodePage page("852");
+    EXPECT_EQ(runImport(o, out3, err3), kExitOk) << err3.str();
+    EXPECT_EQ(out3.str(), "imported 1, skipped 0 from aiken, ISO-8859-2: PL holds 1 question, added to files.lst\n");
+    QuestionRecord q = QuestionRecord::decode(dir.read("PL.que"));
+    EXPECT_EQ(storedCodePage().decode(trimField(q.textLine(1))), "Koło?");
+}
