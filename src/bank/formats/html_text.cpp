@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -83,7 +84,8 @@ void walk(xmlNode* node, HtmlText& result) {
 
 HtmlText htmlToText(std::string_view html) {
     HtmlText result;
-    if (html.empty()) return result;
+    // libxml2 counts in int; text beyond that is no question's.
+    if (html.empty() || html.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return result;
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
         htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
                        HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
