@@ -4,9 +4,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "bank/bank_check.h"
 #include "bank/choice_shuffle.h"
+#include "bank/file_import.h"
 #include "bank/text_encoding.h"
 #include "bank/score_list.h"
 #include "files/subject_entries.h"
@@ -93,6 +96,12 @@ int listCategories(const ImportResult& result, const ImportOptions& options, std
     return kExitOk;
 }
 
+// Whether the file can be opened for reading, before anything is touched.
+bool readWholeFileAllowed(const std::string& path) {
+    std::error_code ignored;
+    return !std::filesystem::is_directory(path, ignored) && std::ifstream(path, std::ios::binary).good();
+}
+
 }  // namespace
 
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
@@ -100,32 +109,28 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         err << "certprep-bank: a subject name is 1 to 8 letters, digits, _ or -, not \"" << options.subject << "\"\n";
         return kExitFailed;
     }
-    auto bytes = readWholeFile(options.file);
-    if (!bytes) {
+    std::string problem;
+    if (options.list) {
+        auto listed = importFile(options.file, options.format, options.encoding, {options.category, 0}, &problem);
+        if (!listed) {
+            err << "certprep-bank: " << problem << "\n";
+            return kExitFailed;
+        }
+        if (listed->format != BankFormat::MoodleXml) {
+            err << "certprep-bank: --list shows the categories of a Moodle XML file; " << options.file << " reads as "
+                << formatName(listed->format) << "\n";
+            return kExitFailed;
+        }
+        if (listed->result.unreadable) {
+            err << options.file << ":" << listed->result.unreadable->line << ": " << listed->result.unreadable->reason
+                << "\n";
+            return kExitFailed;
+        }
+        return listCategories(listed->result, options, out);
+    }
+    if (!readWholeFileAllowed(options.file)) {
         err << "certprep-bank: cannot read " << options.file << "\n";
         return kExitFailed;
-    }
-    std::string problem;
-    auto decoded = decodeText(std::move(*bytes), options.encoding, &problem);
-    bytes.reset();
-    if (!decoded) {
-        err << "certprep-bank: " << options.file << ": " << problem << "\n";
-        return kExitFailed;
-    }
-    BankFormat format = options.format ? *options.format
-                                       : formatOfFile(options.file).value_or(sniffFormat(decoded->utf8));
-    if (options.list) {
-        if (format != BankFormat::MoodleXml) {
-            err << "certprep-bank: --list shows the categories of a Moodle XML file; " << options.file << " reads as "
-                << formatName(format) << "\n";
-            return kExitFailed;
-        }
-        ImportResult listed = importQuestions(format, decoded->utf8, {options.category, 0});
-        if (listed.unreadable) {
-            err << options.file << ":" << listed.unreadable->line << ": " << listed.unreadable->reason << "\n";
-            return kExitFailed;
-        }
-        return listCategories(listed, options, out);
     }
 
     SubjectPair bank(options.subject);
@@ -146,10 +151,14 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
     size_t most = static_cast<size_t>(kMaxQuestions);
     size_t room = questions.size() < most ? most - questions.size() : 0;
-    ImportResult result = importQuestions(format, decoded->utf8, {options.category, room});
-    std::string source = std::string(formatName(format)) + ", " +
-                         (decoded->encoding == "Windows-1252" ? "read as Windows-1252" : decoded->encoding);
-    decoded.reset();
+    auto file = importFile(options.file, options.format, options.encoding, {options.category, room}, &problem);
+    if (!file) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
+    ImportResult& result = file->result;
+    std::string source = std::string(formatName(file->format)) + ", " +
+                         (file->encoding == "Windows-1252" ? "read as Windows-1252" : file->encoding);
     if (result.unreadable) {
         err << options.file << ":" << result.unreadable->line << ": " << result.unreadable->reason << "\n";
         err << "certprep-bank: nothing imported\n";
@@ -159,10 +168,10 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         if (q.shuffle || options.shuffleChoices) shuffleChoices(q.bank);
 
     std::vector<Diagnostic> reported = result.skipped;
-    for (const Diagnostic& w : result.warnings) reported.push_back({w.line, "warning: " + w.reason});
+    for (const Diagnostic& w : result.warnings) reported.push_back({w.line, "warning: " + reasonText(w)});
     std::stable_sort(reported.begin(), reported.end(),
                      [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-    for (const Diagnostic& d : reported) err << options.file << ":" << d.line << ": " << d.reason << "\n";
+    for (const Diagnostic& d : reported) err << options.file << ":" << d.line << ": " << reasonText(d) << "\n";
     if (result.overflow > 0)
         err << options.file << ": " << plural(result.overflow, "more question", "more questions")
             << " not imported: the subject is full (" << kMaxQuestions << " questions)\n";

@@ -64,6 +64,8 @@ std::string windows1252(std::string_view bytes) {
 
 }  // namespace
 
+std::string decodeWindows1252(std::string_view bytes) { return windows1252(bytes); }
+
 bool isValidUtf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);

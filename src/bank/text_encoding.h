@@ -20,3 +20,6 @@ struct DecodedText {
 std::optional<DecodedText> decodeText(std::string bytes, const std::string& encoding, std::string* problem);
 
 bool isValidUtf8(std::string_view bytes);
+// Windows-1252 bytes as UTF-8; one byte is one character, so any piece of
+// a file decodes on its own.
+std::string decodeWindows1252(std::string_view bytes);

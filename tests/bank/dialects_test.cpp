@@ -42,11 +42,11 @@ TEST(Dialects, ReadAsTeachersWriteThem) {
         {BankFormat::Gift, "questions with no blank line between are two, and said to be",
          "::Q1:: First? {=a ~b}\n::Q2:: Second? {~c =d}\nThird? {=e ~f}\n",
          {"First? / a|b / A", "Second? / c|d / B", "Third? / e|f / A"},
-         {"1: this question runs into the next (line 2) without a blank line; read as two",
-          "2: this question runs into the next (line 3) without a blank line; read as two"}},
+         {"1: this question runs into the next without a blank line; read as two (the next starts at line 2)",
+          "2: this question runs into the next without a blank line; read as two (the next starts at line 3)"}},
         {BankFormat::Gift, "answers over several lines still end their question",
          "Q1 {\n=a\n~b\n}\nQ2 {\n~c\n=d\n}\n", {"Q1 / a|b / A", "Q2 / c|d / B"},
-         {"1: this question runs into the next (line 5) without a blank line; read as two"}},
+         {"1: this question runs into the next without a blank line; read as two (the next starts at line 5)"}},
         {BankFormat::Gift, "text after the answers on the same line is a missing word",
          "The sun rises in the {=east ~west} every day.\n", {"The sun rises in the _____ every day. / east|west / A"}, {}},
         {BankFormat::Gift, "true and false in each spelling, feedback dropped",
@@ -72,8 +72,8 @@ TEST(Dialects, ReadAsTeachersWriteThem) {
         ImportResult r = importQuestions(c.format, c.input);
         std::vector<std::string> held, reported;
         for (const auto& q : r.questions) held.push_back(summary(q.bank));
-        for (const auto& d : r.skipped) reported.push_back(std::to_string(d.line) + ": " + d.reason);
-        for (const auto& d : r.warnings) reported.push_back(std::to_string(d.line) + ": " + d.reason);
+        for (const auto& d : r.skipped) reported.push_back(std::to_string(d.line) + ": " + reasonText(d));
+        for (const auto& d : r.warnings) reported.push_back(std::to_string(d.line) + ": " + reasonText(d));
         EXPECT_EQ(held, c.held) << formatName(c.format) << ": " << c.what;
         EXPECT_EQ(reported, c.reported) << formatName(c.format) << ": " << c.what;
     }
@@ -82,7 +82,7 @@ TEST(Dialects, ReadAsTeachersWriteThem) {
 TEST(Dialects, EveryReasonAQuestionCannotComeInIsNamed) {
     ImportResult r = importAiken("Q\nA. " + std::string(60, 'x') + "\nB. \u20AC\nC. c\nD. d\nE. e\nF. f\nANSWER: A\n");
     std::vector<std::string> reasons;
-    for (const auto& d : r.skipped) reasons.push_back(std::to_string(d.line) + ": " + d.reason);
+    for (const auto& d : r.skipped) reasons.push_back(std::to_string(d.line) + ": " + reasonText(d));
     EXPECT_EQ(reasons, (std::vector<std::string>{"1: more than five choices (6)",
                                                   "1: choice A has 60 characters, more than 57 (60 with its letter)",
                                                   "1: choice B: \"\u20AC\" (U+20AC) has no code page 437 form"}));

@@ -128,6 +128,11 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
+std::string reasonText(const Diagnostic& d) {
+    if (d.nextLine == 0) return d.reason;
+    return d.reason + " (the next starts at line " + std::to_string(d.nextLine) + ")";
+}
+
 void addQuestion(ImportResult& result, const SourceQuestion& source, bool shuffle) {
     HeldQuestion h = holdQuestion(source);
     if (!h.held) {

@@ -23,7 +23,11 @@ struct ImportedQuestion {
 struct Diagnostic {
     int line = 0;
     std::string reason;
+    int nextLine = 0;   // a second line the reason points at, when it has one
 };
+
+// The reason as reported, with the second line it points at.
+std::string reasonText(const Diagnostic& d);
 
 // A Moodle XML category: its path, how many questions it holds and how
 // many of them would come in.

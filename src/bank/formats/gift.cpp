@@ -265,8 +265,7 @@ private:
             std::string_view head = text.substr(0, static_cast<size_t>(after.data() - text.data()) + next);
             std::string_view tail = after.substr(next);
             int nextLine = line + static_cast<int>(std::count(head.begin(), head.end(), '\n'));
-            result_.warnings.push_back({line, "this question runs into the next (line " + std::to_string(nextLine) +
-                                                  ") without a blank line; read as two"});
+            result_.warnings.push_back({line, "this question runs into the next without a blank line; read as two", nextLine});
             takeOne(line, rest.substr(0, close + 1 + next), html, open, close);
             return std::make_pair(nextLine, tail);
         }

@@ -1,0 +1,22 @@
+// A question file read and imported: its format and encoding as the user
+// names them or as the file shows them. Aiken and GIFT files are read a
+// piece at a time, cut where a question has ended, so that a file of any
+// size takes no more memory than a piece and the questions the subject
+// has room for; the other formats and named encodings are read whole.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "bank/formats/formats.h"
+
+struct FileImport {
+    BankFormat format = BankFormat::Aiken;
+    std::string encoding;   // "UTF-8", "UTF-16LE", "Windows-1252", or the name given
+    ImportResult result;
+};
+
+// Nullopt, with the reason, when the file cannot be read or decoded.
+std::optional<FileImport> importFile(const std::string& path, std::optional<BankFormat> format,
+                                     const std::string& encoding, const ImportSettings& settings,
+                                     std::string* problem);
