@@ -111,7 +111,10 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
     std::string problem;
     if (options.list) {
-        auto listed = importFile(options.file, options.format, options.encoding, {options.category, 0}, &problem);
+        ImportSettings settings;
+        settings.category = options.category;
+        settings.room = 0;
+        auto listed = importFile(options.file, options.format, options.encoding, settings, &problem);
         if (!listed) {
             err << "certprep-bank: " << problem << "\n";
             return kExitFailed;
@@ -151,7 +154,10 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
     size_t most = static_cast<size_t>(kMaxQuestions);
     size_t room = questions.size() < most ? most - questions.size() : 0;
-    auto file = importFile(options.file, options.format, options.encoding, {options.category, room}, &problem);
+    ImportSettings settings;
+    settings.category = options.category;
+    settings.room = room;
+    auto file = importFile(options.file, options.format, options.encoding, settings, &problem);
     if (!file) {
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;

@@ -72,20 +72,39 @@ void append(ImportResult& into, ImportResult piece, int lineOffset) {
     into.overflow += piece.overflow;
 }
 
+// Whether the first line of a CSV text has ended, outside quotes: its
+// separator and first row are known then.
+bool firstLineEnded(std::string_view text) {
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        else if (c == '\n' && !quoted) return true;
+    }
+    return false;
+}
+
 ImportResult importPieces(const std::string& path, BankFormat format, bool utf8, const ImportSettings& settings) {
     ImportResult result;
     result.room = settings.room;
     std::ifstream in(path, std::ios::binary);
     std::string buffer;
     int lineOffset = 0;
-    bool more = true;
-    while (more) {
+    std::optional<CsvContext> context;
+    for (bool more = true; more;) {
         more = readMore(in, buffer, kPiece);
-        size_t cut = more ? lastCut(format, buffer) : buffer.size();
+        if (format == BankFormat::Csv && !context) {
+            if (more && !firstLineEnded(buffer)) continue;
+            context = csvContext(utf8 ? std::string(buffer) : decodeWindows1252(buffer));
+        }
+        size_t cut = !more ? buffer.size()
+                     : format == BankFormat::Csv ? csvCompleteRows(buffer, context->separator)
+                                                 : lastCut(format, buffer);
         if (cut == 0) continue;   // one question larger than a piece: read on
         std::string_view done = std::string_view(buffer).substr(0, cut);
         ImportSettings rest = settings;
         rest.room = settings.room > result.questions.size() ? settings.room - result.questions.size() : 0;
+        // The first piece reads its own start, as the whole file would.
+        if (format == BankFormat::Csv && lineOffset > 0) rest.csv = context;
         std::string text = utf8 ? std::string(done) : decodeWindows1252(done);
         append(result, importQuestions(format, text, rest), lineOffset);
         lineOffset += static_cast<int>(std::count(done.begin(), done.end(), '\n'));
@@ -115,7 +134,7 @@ std::optional<FileImport> importFile(const std::string& path, std::optional<Bank
         format = sniffFormat(isValidUtf8(text) ? std::string(head) : decodeWindows1252(head));
     }
     FileImport file;
-    if ((*format == BankFormat::Aiken || *format == BankFormat::Gift) && encoding.empty() && !utf16) {
+    if (*format != BankFormat::MoodleXml && encoding.empty() && !utf16) {
         bool utf8 = fileIsUtf8(path);
         file.format = *format;
         file.encoding = utf8 ? "UTF-8" : "Windows-1252";

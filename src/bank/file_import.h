@@ -1,8 +1,9 @@
 // A question file read and imported: its format and encoding as the user
-// names them or as the file shows them. Aiken and GIFT files are read a
-// piece at a time, cut where a question has ended, so that a file of any
-// size takes no more memory than a piece and the questions the subject
-// has room for; the other formats and named encodings are read whole.
+// names them or as the file shows them. Aiken, GIFT and CSV files are read
+// a piece at a time, cut where a question or row has ended, so that a file
+// of any size takes no more memory than a piece and the questions the
+// subject has room for. Moodle XML, UTF-16 and named encodings are read
+// whole.
 #pragma once
 
 #include <optional>

@@ -43,6 +43,18 @@ std::string bigGift() {
     return out;
 }
 
+// A header in its own order, semicolons, quoted line breaks and rows that
+// cannot come in, over several pieces.
+std::string bigCsv() {
+    std::string out = "Answer;Question;Option 1;Option 2;Option 3\r\n";
+    for (int n = 1; out.size() < 3'300'000; ++n) {
+        if (n % 97 == 0) out += "9;Broken " + std::to_string(n) + ";a;b;c\r\n";
+        else if (n % 89 == 0) out += "2;\"Two\r\nlines " + std::to_string(n) + "\";\"x\r\ny\";b;c\r\n";
+        else out += std::to_string(1 + n % 3) + ";Question " + std::to_string(n) + " caf\xC3\xA9;a;b;c\r\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(FileImport, PiecesImportAsTheWholeTextDoes) {
@@ -56,6 +68,7 @@ TEST(FileImport, PiecesImportAsTheWholeTextDoes) {
         {"big.txt", bigAiken(" caf\xC3\xA9"), BankFormat::Aiken, "UTF-8"},
         {"big1252.txt", bigAiken(" caf\xE9"), BankFormat::Aiken, "Windows-1252"},
         {"big.gift", bigGift(), BankFormat::Gift, "UTF-8"},
+        {"big.csv", bigCsv(), BankFormat::Csv, "UTF-8"},
     };
     for (const auto& c : cases) {
         dir.write(c.file, c.bytes);

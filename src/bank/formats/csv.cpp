@@ -42,6 +42,8 @@ public:
         return false;
     }
 
+    size_t position() const { return pos_; }
+
 private:
     Row nextRow() {
         Row row;
@@ -206,6 +208,28 @@ std::vector<std::string> questionLines(const std::string& field) {
 
 }  // namespace
 
+CsvContext csvContext(std::string_view text) {
+    CsvContext context;
+    context.separator = sniffSeparator(text);
+    CsvSplitter rows(text, context.separator);
+    Row row;
+    if (rows.next(row) && row.error.empty()) context.firstRow = row.fields;
+    return context;
+}
+
+size_t csvCompleteRows(std::string_view text, char separator) {
+    CsvSplitter rows(text, separator);
+    size_t end = 0;
+    Row row;
+    while (rows.next(row)) {
+        size_t at = rows.position();
+        // A quote left open may close in the text still to come.
+        if (row.error == "a quoted field is never closed") break;
+        if (at > 0 && text[at - 1] == '\n') end = at;
+    }
+    return end;
+}
+
 std::string csvQuoted(const std::string& field) {
     // Leading or trailing blanks are quoted too: a spreadsheet keeps them then.
     bool quote = field.find_first_of(",\"\r\n") != std::string::npos ||
@@ -222,10 +246,11 @@ std::string csvQuoted(const std::string& field) {
 ImportResult importCsv(std::string_view text, const ImportSettings& settings) {
     ImportResult result;
     result.room = settings.room;
-    CsvSplitter rows(text, sniffSeparator(text));
+    CsvSplitter rows(text, settings.csv ? settings.csv->separator : sniffSeparator(text));
     std::optional<Columns> header;
+    if (settings.csv) header = headerColumns(settings.csv->firstRow);
     Row row;
-    for (bool first = true; rows.next(row); first = false) {
+    for (bool first = !settings.csv; rows.next(row); first = false) {
         if (!row.error.empty()) {
             result.skipped.push_back({row.line, row.error});
             continue;

@@ -37,12 +37,20 @@ struct CategoryCount {
     int importable = 0;
 };
 
+// What a piece of a CSV file after the first cannot see: the separator and
+// the first row (a header or not) that the file started with.
+struct CsvContext {
+    char separator = ',';
+    std::vector<std::string> firstRow;
+};
+
 struct ImportSettings {
     std::string category;   // Moodle XML: this category and those below it; all when empty
     // How many questions the subject can still take; those past it are
     // counted, not held, so that a huge file takes no more memory than a
     // full subject.
     size_t room = static_cast<size_t>(-1);
+    std::optional<CsvContext> csv;   // for the pieces of a CSV file after the first
 };
 
 struct ImportResult {
@@ -102,5 +110,10 @@ private:
 };
 // Turns a held or refused question into the result.
 void addQuestion(ImportResult& result, const SourceQuestion& source, bool shuffle = false);
+// The separator and first row of a CSV text.
+CsvContext csvContext(std::string_view text);
+// Where the last whole row of a CSV text ends (after its line end); 0 when
+// no row has ended yet.
+size_t csvCompleteRows(std::string_view text, char separator);
 // A CSV field, in double quotes when it needs them.
 std::string csvQuoted(const std::string& field);
