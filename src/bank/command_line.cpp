@@ -3,10 +3,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
 #include "bank/commands.h"
+#include "bank/history_commands.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
@@ -45,6 +48,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     printCmd->add_option("FILE", stream, "raw printer stream")->required();
     printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
 
+    HistoryOptions due;
+    auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
+    dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
+    dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
+
+    HistoryOptions history;
+    auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
+    historyCmd->add_flag("--csv", history.csv, "as CSV for a spreadsheet or another scheduler");
+    historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
+    historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -60,6 +74,13 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
     if (*checkCmd) return runCheck(out, err);
     if (*scoresCmd) return runScores(csv, out, err);
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (*dueCmd) {
+        due.now = now;
+        return runDue(due, out, err);
+    }
+    if (*historyCmd) return runHistory(history, out, err);
     if (*printCmd) return runPrint(stream, pdf, out, err);
     return kExitFailed;
 }

@@ -114,12 +114,38 @@ TEST(HistoryE2E, PracticeADayLaterAsksTheWrongAnswersFirst) {
         EXPECT_EQ(a.given.right, (a.given.student == "Ann Lee") != (a.given.question.record == 2))
             << a.given.student << " record " << a.given.question.record;
 
-    // A day later: B is due; A and C, known, follow in the bank's order.
+    // Answered right within a third of the time, A and C rate Easy and
+    // last 8 days; B, wrong, falls due within hours.
+    CommandResult due = runCommand(kBank + " due --student 'Ann Lee'");
+    EXPECT_EQ(due.status, 0);
+    EXPECT_NE(due.output.find("\nAnn Lee               alg         0         3      0       0   100%  "), std::string::npos)
+        << due.output;
+    EXPECT_NE(due.output.find("(in 5 h)"), std::string::npos) << due.output;
+    EXPECT_EQ(due.output.find("Bob"), std::string::npos) << due.output;
+    due = runCommand(ADayLater(kBank + " due --subject alg"));
+    EXPECT_NE(due.output.find("\nAnn Lee               alg         1         2      0       0"), std::string::npos)
+        << due.output;
+    EXPECT_NE(due.output.find("\nBob Ray               alg         2         1      0       0"), std::string::npos)
+        << due.output;
+
+    // A day later: B is due; A and C, equally stable, follow in the bank's order.
     Tmux t(ADayLater(kProgram + " --practice"), dir.path(), Options());
     startPickTest(t, "ann lee", "");
     EXPECT_EQ(TakeTest(t, [](char) { return true; }), "BAC");
     LeaveAfterResults(t);
-    EXPECT_EQ(Answers(dir).size(), 9u);
+
+    CommandResult csv = runCommand(kBank + " history --csv --student 'Ann Lee'");
+    EXPECT_EQ(csv.status, 0);
+    std::vector<std::string> rows;
+    for (size_t at = 0, end; (end = csv.output.find("\r\n", at)) != std::string::npos; at = end + 2)
+        rows.push_back(csv.output.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 7u) << csv.output;
+    EXPECT_EQ(rows[0], "student,subject,record,question_hash,answered_at,choice,right,seconds,seconds_allowed,rating");
+    EXPECT_TRUE(StartsWith(rows[4], "ann lee,alg,2,")) << rows[4] << " (the practice's first answer)";
+    for (int r = 1; r <= 6; ++r) {
+        bool wrong = r <= 3 && rows[r].find(",alg,2,") != std::string::npos;
+        EXPECT_NE(rows[r].find(wrong ? ",0," : ",1,"), std::string::npos) << rows[r];
+    }
 }
 
 TEST(HistoryE2E, AKilledTestKeepsTheAnswersGivenBeforeIt) {
