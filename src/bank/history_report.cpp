@@ -8,7 +8,7 @@
 #include <ctime>
 #include <map>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "files/data_files.h"
 #include "platform/cp437.h"
 

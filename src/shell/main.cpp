@@ -14,7 +14,7 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_run.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/limits.h"
 #include "files/record_file.h"
 #include "files/records.h"
 #include "history/review_history.h"
@@ -24,7 +25,7 @@ struct Run {
     Platform& io;
 
     std::string keyUp, keyDown;
-    std::array<std::string, 46> subjectFile, subjectTitle;
+    std::array<std::string, kMaxSubjects + 1> subjectFile, subjectTitle;
     int subjectCount = 0;
     std::string storedPassword;
     float scoreCount = 0;
@@ -34,12 +35,12 @@ struct Run {
     float questionsInFile = 0, questionsWanted = 0, secondsPerQuestion = 0;
     std::string takerName;
     float startTime = 0, rightCount = 0, wrongCount = 0, scorePercent = 0, elapsedSeconds = 0;
-    std::array<float, 1001> questionOrder{};
-    std::array<float, 1001> questionPool{};
+    std::array<float, kMaxQuestions + 1> questionOrder{};
+    std::array<float, kMaxQuestions + 1> questionPool{};
     float remainingCount = 0;
     float shownNumber = 0, givenChoice = 0;
     float printedCount = 0, questionsOnPage = 0;
-    std::array<float, 151> answerKey{};
+    std::array<float, kMaxWrittenQuestions + 1> answerKey{};
 
     // The review history, when the program keeps one; practice mode orders
     // the questions from it. The keys are the subject's questions as the
