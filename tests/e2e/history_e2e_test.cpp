@@ -4,6 +4,7 @@
 // question first whatever another student did, a killed test keeping its
 // answers, and a database nobody may write leaving the test as it was.
 #include <csignal>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -146,6 +147,37 @@ TEST(HistoryE2E, PracticeADayLaterAsksTheWrongAnswersFirst) {
         bool wrong = r <= 3 && rows[r].find(",alg,2,") != std::string::npos;
         EXPECT_NE(rows[r].find(wrong ? ",0," : ",1,"), std::string::npos) << rows[r];
     }
+}
+
+TEST(HistoryE2E, TheEditorHandsPracticeBackToCertprep) {
+    TempDir dir;
+    writePickSubject(dir);
+    {
+        // Yesterday: C wrong, A and B right at once.
+        HistoryStore store;
+        ASSERT_TRUE(store.open(dir.path() + "/certprep.db")) << store.problem();
+        const double yesterday = static_cast<double>(time(nullptr)) - 86400;
+        std::vector<QuestionKey> keys = questionKeys(dir.read("alg.que"), dir.read("alg.ans"));
+        for (int record : {3, 1, 2}) {
+            GivenAnswer a;
+            a.student = "Ann Lee";
+            a.subject = "alg";
+            a.question = keys[static_cast<size_t>(record - 1)];
+            a.answeredAt = yesterday + record;
+            a.right = record != 3;
+            a.secondsTaken = 2;
+            a.secondsAllowed = 120;
+            ASSERT_TRUE(store.recordAnswer(a, 0.9)) << store.problem();
+        }
+    }
+    Tmux t(kProgram + " --practice", dir.path(), Options());
+    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
+    t.sendKey("3");
+    ASSERT_TRUE(t.waitForText("Esc Leave the editor")) << t.lastScreen();
+    t.sendKey("Escape");
+    startPickTest(t, "Ann Lee", "");
+    EXPECT_EQ(TakeTest(t, [](char) { return true; }), "CAB");
+    LeaveAfterResults(t);
 }
 
 TEST(HistoryE2E, AKilledTestKeepsTheAnswersGivenBeforeIt) {
