@@ -4,12 +4,14 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
 #include "bank/commands.h"
 #include "bank/history_commands.h"
+#include "history/fsrs.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
@@ -78,6 +80,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (*dueCmd) {
         due.now = now;
+        auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
+        if (!retention) {
+            err << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
+            return kExitFailed;
+        }
+        due.retention = *retention;
         return runDue(due, out, err);
     }
     if (*historyCmd) return runHistory(history, out, err);

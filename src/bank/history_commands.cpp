@@ -32,7 +32,7 @@ int runDue(const HistoryOptions& options, std::ostream& out, std::ostream& err) 
     HistoryStore store;
     if (!openHistory(store, err)) return kExitFailed;
     std::vector<StandingLine> lines;
-    if (!standingLines(store, options.student, options.subject, options.now, lines)) {
+    if (!standingLines(store, options.student, options.subject, options.now, options.retention, lines)) {
         err << "certprep-bank: " << store.problem() << "\n";
         return kExitFailed;
     }

@@ -11,6 +11,7 @@ struct HistoryOptions {
     std::string subject;  // empty: every subject
     bool csv = false;
     double now = 0;       // seconds since 1970
+    double retention = 0.9;
 };
 
 int runDue(const HistoryOptions& options, std::ostream& out, std::ostream& err);

@@ -51,7 +51,7 @@ std::string utcTime(double when) {
 }  // namespace
 
 bool standingLines(HistoryStore& store, const std::string& studentFilter, const std::string& subjectFilter,
-                   double now, std::vector<StandingLine>& lines) {
+                   double now, double retention, std::vector<StandingLine>& lines) {
     auto pairs = store.studentSubjects();
     if (!pairs) return false;
     const std::string wantedStudent = studentKey(utf8ToCp437(studentFilter));
@@ -61,6 +61,7 @@ bool standingLines(HistoryStore& store, const std::string& studentFilter, const 
         if (!subjectFilter.empty() && studentKey(pair.subject) != studentKey(subjectFilter)) continue;
         auto rows = store.memoryOf(pair.key, pair.subject);
         if (!rows) return false;
+        dueAtRetention(*rows, retention);
         auto known = questionsOf.find(pair.subject);
         if (known == questionsOf.end()) known = questionsOf.emplace(pair.subject, currentQuestions(pair.subject)).first;
         lines.push_back({cp437TextToUtf8(pair.name), cp437TextToUtf8(pair.subject), standingOf(known->second, *rows, now)});

@@ -20,7 +20,7 @@ struct StandingLine {
 // subjects' question files in the current directory as they are now.
 // False when the history cannot be read; store.problem() says why.
 bool standingLines(HistoryStore& store, const std::string& studentFilter, const std::string& subjectFilter,
-                   double now, std::vector<StandingLine>& lines);
+                   double now, double retention, std::vector<StandingLine>& lines);
 
 // The `due` table: counts, the share recalled today and the next time
 // something falls due.

@@ -94,11 +94,11 @@ double intervalDays(double stability, double retention) {
     return clampStability(stability) / factor() * (std::pow(retention, -1 / decay()) - 1);
 }
 
-double retentionFromSetting(const char* text) {
+std::optional<double> retentionFromSetting(const char* text) {
     if (text == nullptr || *text == '\0') return kDefaultRetention;
     char* end = nullptr;
     double value = std::strtod(text, &end);
-    if (*end != '\0' || !(value > 0 && value < 1)) return kDefaultRetention;
+    if (*end != '\0' || !(value > 0 && value < 1)) return std::nullopt;
     return value;
 }
 

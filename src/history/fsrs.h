@@ -5,6 +5,8 @@
 // elapsed days, never from a clock.
 #pragma once
 
+#include <optional>
+
 namespace fsrs {
 
 enum class Rating { Again = 1, Hard = 2, Good = 3, Easy = 4 };
@@ -35,8 +37,8 @@ double retrievability(double elapsedDays, double stability);
 // Days after the last answer at which recall has fallen to `retention`.
 double intervalDays(double stability, double retention);
 
-// The desired retention from its setting's text; the default when the text
-// is missing or not a number strictly between 0 and 1.
-double retentionFromSetting(const char* text);
+// The desired retention from its setting's text: the default when the text
+// is missing, nullopt when it is not a number strictly between 0 and 1.
+std::optional<double> retentionFromSetting(const char* text);
 
 }  // namespace fsrs

@@ -32,6 +32,7 @@ std::optional<std::vector<int>> ReviewHistory::practiceOrder(const std::string& 
         if (firstProblem_.empty()) firstProblem_ = store_.problem();
         return std::nullopt;
     }
+    dueAtRetention(*rows, retention_);
     return ::practiceOrder(questions, *rows, wallClock_(), randomFraction);
 }
 

@@ -53,6 +53,10 @@ std::vector<QuestionKey> questionKeys(std::string_view questionFile, std::string
     return keys;
 }
 
+void dueAtRetention(std::vector<MemoryRow>& rows, double retention) {
+    for (auto& row : rows) row.due = row.lastAnswer + fsrs::intervalDays(row.memory.stability, retention) * kSecondsPerDay;
+}
+
 std::vector<int> practiceOrder(const std::vector<QuestionKey>& questions, const std::vector<MemoryRow>& rows,
                                double now, const std::function<float()>& randomFraction) {
     const RowIndex index = indexRows(rows);

@@ -36,6 +36,10 @@ std::string questionHash(std::string_view questionBytes, std::string_view answer
 // The keys of a subject's whole record pairs, numbered from 1.
 std::vector<QuestionKey> questionKeys(std::string_view questionFile, std::string_view answerFile);
 
+// Due times moved to the retention in force now: the one stored is the one
+// in force when the question was last answered.
+void dueAtRetention(std::vector<MemoryRow>& rows, double retention);
+
 // Record numbers for a practice test: first the due ones, most overdue
 // first; then those never answered, shuffled with `randomFraction`; then
 // the rest, least stable first. Memory rows of changed questions are

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     FilePrinter printer;
     TerminalDevice terminal;
     Platform platform(terminal, clock, printer);
-    ReviewHistory history(kHistoryFile, wallSeconds, fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION")));
+    const auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
+    ReviewHistory history(kHistoryFile, wallSeconds, retention.value_or(fsrs::kDefaultRetention));
     Run run(platform);
     run.history = &history;
     const char* practice = std::getenv(kPracticeSetting);
@@ -54,5 +55,8 @@ int main(int argc, char** argv) {
     int status = runOnTerminal("certprep", terminal, [&] { RunProgram(run); }, [&] { run.closeAllFiles(); });
     const std::string problem = history.report();
     if (!problem.empty()) std::fprintf(stderr, "certprep: %s\n", problem.c_str());
+    // Said at the end, where it stays in view; the screens would hide it.
+    if (!retention)
+        std::fprintf(stderr, "certprep: CERTPREP_RETENTION is not a number between 0 and 1; 0.9 was used\n");
     return status;
 }

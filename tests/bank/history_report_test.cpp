@@ -65,7 +65,7 @@ TEST(HistoryReport, DueCountsAgainstTheQuestionsAsTheyAreNow) {
     std::vector<StandingLine> lines;
     HistoryStore store;
     ASSERT_TRUE(store.open("certprep.db", true));
-    ASSERT_TRUE(standingLines(store, "", "ALG", kStart + 30, lines));
+    ASSERT_TRUE(standingLines(store, "", "ALG", kStart + 30, 0.9, lines));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(recallTable(lines), "Jos\xC3\xA9 Ruiz             alg       33% recalled today\n"
                                   "Kim                   alg       33% recalled today\n");

@@ -68,11 +68,11 @@ TEST(Fsrs, RatesTimedAnswers) {
             << c.right << " in " << c.taken << " of " << c.allowed;
 }
 
-TEST(Fsrs, RetentionSettingFallsBackOnNonsense) {
+TEST(Fsrs, RetentionSettingIsAFractionOrRefused) {
     const struct { const char* text; double retention; } cases[] = {
         {nullptr, 0.9}, {"", 0.9}, {"0.85", 0.85}, {"0.97", 0.97},
-        {"1", 0.9},     {"0", 0.9}, {"-0.5", 0.9}, {"0.8x", 0.9}, {"nan", 0.9},
+        {"1", -1},      {"0", -1}, {"-0.5", -1},   {"0.8x", -1}, {"nan", -1},
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(fsrs::retentionFromSetting(c.text), c.retention) << (c.text ? c.text : "(unset)");
+        EXPECT_EQ(fsrs::retentionFromSetting(c.text).value_or(-1), c.retention) << (c.text ? c.text : "(unset)");
 }

@@ -186,3 +186,18 @@ TEST(QuestionKeys, AnEditOrAMoveMakesANewKey) {
     EXPECT_EQ(keys[0].hash.size(), 16u);
     EXPECT_EQ(studentKey("  Ann \t Lee "), "ann lee");
 }
+
+TEST(PracticeOrder, TheRetentionInForceNowDecidesWhatIsDue) {
+    MemoryRow good;  // one first Good, three days ago
+    good.record = 1;
+    good.hash = "h1";
+    good.memory = fsrs::firstState(fsrs::Rating::Good);
+    good.lastAnswer = kStart - 3 * kDay;
+    good.due = kStart - 3 * kDay + 2.3065 * kDay;
+    std::vector<MemoryRow> rows = {good};
+    auto never = [] { return 0.0f; };
+    EXPECT_EQ(practiceOrder(Keys(2), rows, kStart, never), (std::vector<int>{1, 2})) << "due at 0.9";
+    dueAtRetention(rows, 0.8);
+    EXPECT_NEAR(rows[0].due, good.lastAnswer + 7.648261 * kDay, 1);
+    EXPECT_EQ(practiceOrder(Keys(2), rows, kStart, never), (std::vector<int>{2, 1})) << "not yet due at 0.8";
+}
