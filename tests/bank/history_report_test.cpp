@@ -92,6 +92,12 @@ TEST(HistoryReport, HistoryAsCsvOneRowPerAnswer) {
     ASSERT_EQ(runHistory(options, all, err), 0) << err.str();
     EXPECT_NE(all.str().find("\r\nKim,alg,3,"), std::string::npos) << all.str();
     EXPECT_NE(all.str().find(",2027-01-15T08:01:01Z,A,1,30.00,60,3\r\n"), std::string::npos) << all.str();
+
+    std::ostringstream text;
+    options.csv = false;
+    ASSERT_EQ(runHistory(options, text, err), 0) << err.str();
+    EXPECT_NE(text.str().find("  Lee, Ann              alg         2  -  wrong   60.0 s\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("  Kim                   alg         3  A  right   30.0 s\n"), std::string::npos) << text.str();
 }
 
 TEST(HistoryReport, NoHistoryIsSaidAndNotMade) {
