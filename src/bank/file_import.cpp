@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr size_t kPiece = 1 << 20;
-
 // Reads up to `size` more bytes; false at the end of the file.
 bool readMore(std::ifstream& in, std::string& buffer, size_t size) {
     size_t had = buffer.size();
@@ -23,10 +21,10 @@ bool readMore(std::ifstream& in, std::string& buffer, size_t size) {
 
 // Whether the whole file is UTF-8, read a piece at a time; a sequence cut
 // by the end of a piece is carried into the next.
-bool fileIsUtf8(const std::string& path) {
+bool fileIsUtf8(const std::string& path, size_t piece) {
     std::ifstream in(path, std::ios::binary);
     std::string buffer;
-    while (readMore(in, buffer, kPiece)) {
+    while (readMore(in, buffer, piece)) {
         size_t keep = 0;
         // Up to three bytes at the end may start a sequence the next piece ends.
         for (size_t k = 1; k <= 3 && k <= buffer.size(); ++k) {
@@ -83,7 +81,8 @@ bool firstLineEnded(std::string_view text) {
     return false;
 }
 
-ImportResult importPieces(const std::string& path, BankFormat format, bool utf8, const ImportSettings& settings) {
+ImportResult importPieces(const std::string& path, BankFormat format, bool utf8, const ImportSettings& settings,
+                          size_t piece) {
     ImportResult result;
     result.room = settings.room;
     std::ifstream in(path, std::ios::binary);
@@ -91,7 +90,7 @@ ImportResult importPieces(const std::string& path, BankFormat format, bool utf8,
     int lineOffset = 0;
     std::optional<CsvContext> context;
     for (bool more = true; more;) {
-        more = readMore(in, buffer, kPiece);
+        more = readMore(in, buffer, piece);
         if (format == BankFormat::Csv && !context) {
             if (more && !firstLineEnded(buffer)) continue;
             context = csvContext(utf8 ? std::string(buffer) : decodeWindows1252(buffer));
@@ -117,7 +116,7 @@ ImportResult importPieces(const std::string& path, BankFormat format, bool utf8,
 
 std::optional<FileImport> importFile(const std::string& path, std::optional<BankFormat> format,
                                      const std::string& encoding, const ImportSettings& settings,
-                                     std::string* problem) {
+                                     std::string* problem, size_t piece) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *problem = "cannot read " + path;
@@ -135,10 +134,10 @@ std::optional<FileImport> importFile(const std::string& path, std::optional<Bank
     }
     FileImport file;
     if (*format != BankFormat::MoodleXml && encoding.empty() && !utf16) {
-        bool utf8 = fileIsUtf8(path);
+        bool utf8 = fileIsUtf8(path, piece);
         file.format = *format;
         file.encoding = utf8 ? "UTF-8" : "Windows-1252";
-        file.result = importPieces(path, *format, utf8, settings);
+        file.result = importPieces(path, *format, utf8, settings, piece);
         return file;
     }
     auto bytes = readWholeFile(path);

@@ -18,6 +18,7 @@ struct FileImport {
 };
 
 // Nullopt, with the reason, when the file cannot be read or decoded.
+// `piece`: how much is read at a time.
 std::optional<FileImport> importFile(const std::string& path, std::optional<BankFormat> format,
                                      const std::string& encoding, const ImportSettings& settings,
-                                     std::string* problem);
+                                     std::string* problem, size_t piece = 1 << 20);

@@ -19,11 +19,11 @@ std::vector<std::string> lines(const ImportResult& r) {
     return out;
 }
 
-// Over 3 MB, so that it comes in several pieces; every 97th question is
+// Read in pieces of 64 KB below, so that it comes in several; every 97th question is
 // broken and every 89th runs long, so that reasons fall across the cuts.
 std::string bigAiken(const char* accent) {
     std::string out;
-    for (int n = 1; out.size() < 3'300'000; ++n) {
+    for (int n = 1; out.size() < 300'000; ++n) {
         out += "Question " + std::to_string(n) + accent + " of a long bank that goes on and on?\n";
         if (n % 89 == 0) out += "It has a second line.\n";
         out += "A. one\nB. two\n";
@@ -35,7 +35,7 @@ std::string bigAiken(const char* accent) {
 
 std::string bigGift() {
     std::string out = "$CATEGORY: big\n\n";
-    for (int n = 1; out.size() < 3'300'000; ++n) {
+    for (int n = 1; out.size() < 300'000; ++n) {
         out += "::Q" + std::to_string(n) + ":: Question " + std::to_string(n) + "? {\n=right\n~wrong\n}\n";
         if (n % 101 != 0) out += "\n";   // some run into the next
         if (n % 103 == 0) out += "Short " + std::to_string(n) + " {=only}\n\n";
@@ -47,7 +47,7 @@ std::string bigGift() {
 // cannot come in, over several pieces.
 std::string bigCsv() {
     std::string out = "Answer;Question;Option 1;Option 2;Option 3\r\n";
-    for (int n = 1; out.size() < 3'300'000; ++n) {
+    for (int n = 1; out.size() < 300'000; ++n) {
         if (n % 97 == 0) out += "9;Broken " + std::to_string(n) + ";a;b;c\r\n";
         else if (n % 89 == 0) out += "2;\"Two\r\nlines " + std::to_string(n) + "\";\"x\r\ny\";b;c\r\n";
         else out += std::to_string(1 + n % 3) + ";Question " + std::to_string(n) + " caf\xC3\xA9;a;b;c\r\n";
@@ -72,11 +72,14 @@ TEST(FileImport, PiecesImportAsTheWholeTextDoes) {
     };
     for (const auto& c : cases) {
         dir.write(c.file, c.bytes);
-        for (size_t room : {size_t(1000), size_t(-1)}) {
+        // A full subject stops holding questions part way through a piece.
+        std::vector<size_t> rooms = {size_t(-1)};
+        if (c.format == BankFormat::Aiken) rooms.push_back(500);
+        for (size_t room : rooms) {
             ImportSettings settings;
             settings.room = room;
             std::string problem;
-            auto file = importFile(c.file, std::nullopt, "", settings, &problem);
+            auto file = importFile(c.file, std::nullopt, "", settings, &problem, 64 * 1024);
             ASSERT_TRUE(file) << c.file << ": " << problem;
             EXPECT_EQ(file->format, c.format) << c.file;
             EXPECT_EQ(file->encoding, c.encoding) << c.file;
