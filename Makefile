@@ -17,7 +17,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Only the programs and the sample subjects: the tests are not needed to try it.
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target certprep certprep-edit certprep-bank demo_subjects
 	@scripts/demo.sh $(BUILD)
 
 test: build

@@ -64,6 +64,13 @@ void Platform::sleepSeconds(double seconds) {
     }
 }
 
+void Platform::pauseSeconds(double seconds) {
+    sleepSeconds(seconds);
+    // Keys the terminal holds but has not yet handed over go too.
+    device.awaitKey(keyboard, 0);
+    keyboard.clear();
+}
+
 std::string Platform::readEntry(std::string_view prompt) {
     constexpr size_t kLongestEntry = 255;
     console.printText(prompt);

@@ -1,5 +1,6 @@
 // One timed question: the framed question and its five choices, a live
 // countdown, one key as the answer, its echo and the verdict.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,7 +60,8 @@ double UntilNextChange(double left, double shown) {
 // the time of day would give.
 std::string AwaitAnswer(Run& run) {
     auto& io = run.io;
-    const double deadline = io.monotonicSeconds() + run.secondsPerQuestion;
+    const double shownAt = io.monotonicSeconds();
+    const double deadline = shownAt + run.secondsPerQuestion;
     std::string pressedKey;
     while (pressedKey.empty() && io.monotonicSeconds() < deadline) {
         float left = static_cast<float>(deadline - io.monotonicSeconds());
@@ -70,6 +72,9 @@ std::string AwaitAnswer(Run& run) {
         // than redrawing the same digits hundreds of times a second.
         if (pressedKey.empty()) io.awaitKey(UntilNextChange(deadline - io.monotonicSeconds(), roundHalfAway(left)));
     }
+    // Only the time a question stood waiting counts towards the test's
+    // time, so the verdict's pause and the loading in between never do.
+    run.answeringSeconds += std::min(io.monotonicSeconds(), deadline) - shownAt;
     return pressedKey;
 }
 
@@ -94,8 +99,9 @@ Asked AskQuestion(Run& run) {
         io.printText("is Wrong", true);
         io.tone(999, 1);
     }
-    // The keyboard is never emptied, so a key typed during the pause ends
-    // it and answers the next question.
-    io.sleepSeconds(1);
+    // A key typed during the pause ends it and nothing more: out of habit a
+    // student types a letter and Enter, and that Enter must not answer a
+    // question not yet read.
+    io.pauseSeconds(1);
     return Asked::Answered;
 }
