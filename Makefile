@@ -41,8 +41,10 @@ fuzz: deps
 fuzz-smoke: deps
 	@scripts/fuzz.sh 20 $(BUILD)-fuzz
 
-bench: build
-	@cmake --build $(BUILD) --target bench
+# Prints the README's tables of figures, ready to paste.
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target certprep countdown_bench program_bench >/dev/null
+	@bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

@@ -21,9 +21,10 @@ int main(int argc, char** argv) {
     if (auto status = ParseLaunch(app, argc, argv, std::cout, std::cerr)) return *status;
     if (!EnterDataDirectory(launch, "certprep-edit", std::cerr)) return 2;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "certprep-edit: needs a terminal\n");
+        std::fprintf(stderr, "certprep-edit: needs a terminal: its input and output are not one\n");
         return 2;
     }
+    if (!PrepareTerminalType("certprep-edit", std::cerr)) return 2;
     SystemClock clock;
     MemoryPrinter noPrinter;  // the editor prints nothing
     TerminalDevice terminal;

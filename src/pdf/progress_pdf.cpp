@@ -84,11 +84,12 @@ void drawPlot(HPDF_Page page, HPDF_Font font, const ProgressPage& p) {
     };
     HPDF_Page_SetRGBStroke(page, 0.1f, 0.3f, 0.7f);
     HPDF_Page_SetLineWidth(page, 1.5);
-    for (size_t k = 0; k < n; ++k) {
-        if (k == 0) HPDF_Page_MoveTo(page, xOf(k), yOf(p.scores[k]));
-        else HPDF_Page_LineTo(page, xOf(k), yOf(p.scores[k]));
+    // One test is a dot alone: a path of one point would be left open.
+    if (n > 1) {
+        HPDF_Page_MoveTo(page, xOf(0), yOf(p.scores[0]));
+        for (size_t k = 1; k < n; ++k) HPDF_Page_LineTo(page, xOf(k), yOf(p.scores[k]));
+        HPDF_Page_Stroke(page);
     }
-    if (n > 1) HPDF_Page_Stroke(page);
     HPDF_Page_SetRGBFill(page, 0.1f, 0.3f, 0.7f);
     for (size_t k = 0; k < n; ++k) {
         HPDF_Page_Circle(page, xOf(k), yOf(p.scores[k]), 2.5f);

@@ -65,9 +65,9 @@ void Platform::sleepSeconds(double seconds) {
 }
 
 void Platform::pauseSeconds(double seconds) {
+    // Every wait of the pause reads all the keys the terminal holds, so
+    // what the buffer has now is everything typed during it.
     sleepSeconds(seconds);
-    // Keys the terminal holds but has not yet handed over go too.
-    device.awaitKey(keyboard, 0);
     keyboard.clear();
 }
 

@@ -63,6 +63,7 @@ std::string AwaitAnswer(Run& run) {
     const double shownAt = io.monotonicSeconds();
     const double deadline = shownAt + run.secondsPerQuestion;
     std::string pressedKey;
+    io.console.showCursor(false);
     while (pressedKey.empty() && io.monotonicSeconds() < deadline) {
         float left = static_cast<float>(deadline - io.monotonicSeconds());
         io.moveCursor(1, 25);
@@ -75,6 +76,7 @@ std::string AwaitAnswer(Run& run) {
     // Only the time a question stood waiting counts towards the test's
     // time, so the verdict's pause and the loading in between never do.
     run.answeringSeconds += std::min(io.monotonicSeconds(), deadline) - shownAt;
+    io.console.showCursor(true);
     return pressedKey;
 }
 

@@ -18,9 +18,10 @@ int main(int argc, char** argv) {
     if (auto status = ParseCommandLine(argc, argv, line, std::cout, std::cerr)) return *status;
     if (!EnterDataDirectory(line.launch, "certprep", std::cerr)) return 2;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "certprep: needs a terminal\n");
+        std::fprintf(stderr, "certprep: needs a terminal: its input and output are not one\n");
         return 2;
     }
+    if (!PrepareTerminalType("certprep", std::cerr)) return 2;
     SystemClock clock;
     FilePrinter printer;
     TerminalDevice terminal;

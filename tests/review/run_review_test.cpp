@@ -104,7 +104,7 @@ TEST(RunReviewTest, LeftOverEntriesAreAskedFirst) {
     EXPECT_EQ(h.screen.row(15), std::string(14, ' ') + "Your original answer was: E");
 }
 
-TEST(RunReviewTest, AKeyTypedDuringThePauseAnswersTheNextQuestion) {
+TEST(RunReviewTest, AKeyTypedDuringThePauseOnlyEndsIt) {
     Harness h;
     OpenSubject(h, "alg", {1, 1});
     h.run.questionOrder[1] = 1;
@@ -113,8 +113,9 @@ TEST(RunReviewTest, AKeyTypedDuringThePauseAnswersTheNextQuestion) {
     h.keys.typeAt(1.0, "a");
     h.keys.typeAt(1.5, "b");  // during the second after "is Right"
     EXPECT_THROW(RunReviewTest(h.run), ScriptExhausted);
-    EXPECT_EQ(h.dir.read("alg.wrg"), std::string("\x02\x00\x02\x00", 4));
-    EXPECT_NEAR(h.clock.monotonicSeconds(), 2.5, 0.01);
+    // The second question came up at once and ran out unanswered.
+    EXPECT_EQ(h.dir.read("alg.wrg"), std::string("\x02\x00\x00\x00", 4));
+    EXPECT_NEAR(h.clock.monotonicSeconds(), 32.5, 0.01);
 }
 
 TEST(RunReviewTest, AsksOnlyWholePositionsOfTheCount) {
@@ -140,17 +141,17 @@ TEST(RunReviewTest, AKeyThatEndsTheVerdictsPauseAnswersNothing) {
     // Each answer followed by Enter out of habit, 200 ms later.
     h.keys.typeAt(1.0, "c");
     h.keys.typeAt(1.2, "\r");
-    h.keys.typeAt(3.0, "c");
+    h.keys.typeAt(3.0, "a");
     h.keys.typeAt(3.2, "\r");
-    h.keys.typeAt(5.0, "a");
+    h.keys.typeAt(5.0, "b");
     h.keys.typeAt(5.2, "\r");
     EXPECT_THROW(RunReviewTest(h.run), ScriptExhausted) << h.screen.dump();
     EXPECT_EQ(h.run.rightCount, 3);
     EXPECT_EQ(h.run.wrongCount, 0);
     // The second and third questions came up when the Enter cut the pause
-    // short, and waited from then on.
+    // short, and waited from then on: 1.0 + 1.8 + 1.8 seconds.
     ScoreRecord stored = ScoreRecord::decode(h.dir.read("test.sco"));
-    EXPECT_EQ(stored.elapsedSeconds, 4);
+    EXPECT_EQ(stored.elapsedSeconds, 5);
     // The results wait for a key pressed while they are shown.
     EXPECT_EQ(h.screen.text(23, 27, 25), "Press Any Key To Continue") << h.screen.dump();
 }

@@ -103,7 +103,7 @@ TEST(ShowStatistics, AppendsTheRecordBytesBeforeWaiting) {
     Harness h;
     Finish(h, 5, 8, 71);
     EXPECT_THROW(ShowStatistics(h.run), ScriptExhausted);
-    const std::string expected = std::string("03-14-2026") + "09:31:35" + "Ann Lee             " + "algebra " +
+    const std::string expected = std::string("03-14-2026") + "09:31:23" + "Ann Lee             " + "algebra " +
                                  std::string("\x08\x00\x05\x00\x3e\x00\x47\x00", 8);
     EXPECT_EQ(h.dir.read("test.sco"), expected);
     EXPECT_EQ(h.run.scoreCount, 1);
