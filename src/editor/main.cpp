@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     if (!PrepareTerminalType("certprep-edit", std::cerr)) return 2;
     SystemClock clock;
     MemoryPrinter noPrinter;  // the editor prints nothing
-    TerminalDevice terminal;
+    TerminalDevice terminal("certprep-edit");
     Platform platform(terminal, clock, noPrinter);
     Editor editor(platform);
     editor.findProgram = FindCompanionProgram;

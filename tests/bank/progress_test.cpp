@@ -120,5 +120,5 @@ TEST(Progress, CommandWritesTheReportAndAPdfAReaderReads) {
     EXPECT_NE(text.output.find("Average score:"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("03-09-2026"), std::string::npos) << text.output;
     CommandResult pages = runCommand("pdfinfo progress.pdf");
-    EXPECT_NE(pages.output.find("Pages:          2"), std::string::npos) << pages.output;
+    EXPECT_NE(pages.output.find("Pages:           2\n"), std::string::npos) << pages.output;
 }

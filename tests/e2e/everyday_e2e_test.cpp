@@ -42,7 +42,7 @@ TEST(EverydayE2E, EnterTypedAfterEachAnswerAnswersNothingAndTimeIsNeverNegative)
     }
     ASSERT_TRUE(t.waitForText("Press Any Key To Continue")) << t.lastScreen();
     EXPECT_EQ(t.row(9).substr(26), " 3 right out of 3 answered") << t.lastScreen();
-    EXPECT_FALSE(dir.exists("alg.wrg"));
+    EXPECT_EQ(dir.read("alg.wrg"), "");  // no wrong answer logged
     // Three quick answers: a second or two, never less than nothing.
     ScoreRecord record = ScoreRecord::decode(dir.read("test.sco"));
     EXPECT_GE(record.elapsedSeconds, 0);
@@ -50,9 +50,7 @@ TEST(EverydayE2E, EnterTypedAfterEachAnswerAnswersNothingAndTimeIsNeverNegative)
     EXPECT_EQ(t.row(11).find("Time Elapsed: -"), std::string::npos) << t.lastScreen();
     // The results still wait: the last Enter only ended the verdict's pause.
     t.sendKey("Escape");
-    EXPECT_TRUE(t.waitForText("Your original answer") || t.waitForText("MAIN MENU") ||
-                t.waitForText("Enter the number"))
-        << t.lastScreen();
+    EXPECT_TRUE(t.waitForText("Type # for your choice")) << t.lastScreen();
 }
 
 TEST(EverydayE2E, HelpAndVersionPrintAndEndWithoutTheTerminal) {
@@ -72,7 +70,7 @@ TEST(EverydayE2E, HelpAndVersionPrintAndEndWithoutTheTerminal) {
         EXPECT_EQ(plain.status, 0) << c.command;
         EXPECT_NE(plain.output.find(c.shows), std::string::npos) << c.command << ":\n" << plain.output;
         // In a terminal: printed, and the terminal left as it was.
-        Tmux t(c.command + "; sleep 30", dir.path());
+        Tmux t("sh -c " + shellQuote(c.command + "; sleep 30"), dir.path());
         EXPECT_TRUE(t.waitForText(c.shows)) << t.lastScreen();
         EXPECT_EQ(t.screen().find("MAIN MENU"), std::string::npos) << t.lastScreen();
     }
@@ -125,7 +123,7 @@ TEST(EverydayE2E, UnknownTerminalsFallBackAndScreenlessOnesAreRefused) {
     TempDir dir;
     writePickSubject(dir);
     {
-        Tmux t("TERM=xterm-nosuchterminal " + kProgram + " 2>err.txt", dir.path());
+        Tmux t("env TERM=xterm-nosuchterminal " + kProgram + " 2>err.txt", dir.path());
         ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
         t.type("6");
         EXPECT_EQ(t.waitForExit(), 0);
@@ -133,7 +131,7 @@ TEST(EverydayE2E, UnknownTerminalsFallBackAndScreenlessOnesAreRefused) {
                   "certprep: no terminal description for TERM=xterm-nosuchterminal, using xterm-256color\n");
     }
     for (const char* term : {"dumb", ""}) {
-        Tmux t("TERM=" + std::string(term) + " " + kEditor + " 2>err.txt", dir.path());
+        Tmux t("env TERM=" + std::string(term) + " " + kEditor + " 2>err.txt", dir.path());
         EXPECT_EQ(t.waitForExit(), 2) << term;
         EXPECT_NE(dir.read("err.txt").find("cannot show full screens"), std::string::npos) << dir.read("err.txt");
     }

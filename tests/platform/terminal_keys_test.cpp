@@ -63,9 +63,8 @@ TEST(TerminalChoice, TheTooSmallNoticeBreaksAtWordsOnly) {
     const std::string words = "certprep needs a window of 80 columns and 25 rows, and this one has 40 columns and 10 "
                               "rows. Make the window larger (drag its corner, or pick a larger size in the terminal's "
                               "settings) and certprep carries on where it was.";
-    for (int width : {80, 40, 24, 9}) {
-        std::vector<std::string> lines = TooSmallNotice("certprep", 40, 10);
-        if (width != 40) lines = TooSmallNotice("certprep", width, 10);
+    for (int width : {80, 40, 24, 12}) {
+        std::vector<std::string> lines = TooSmallNotice("certprep", width, 10);
         std::string joined;
         for (const auto& line : lines) {
             EXPECT_LE(line.size(), static_cast<size_t>(width)) << line;
@@ -73,11 +72,13 @@ TEST(TerminalChoice, TheTooSmallNoticeBreaksAtWordsOnly) {
             EXPECT_NE(line.back(), ' ') << line;
             joined += (joined.empty() ? "" : " ") + line;
         }
-        // Only the numbers of the size differ from one width to the next.
+        // Only the window's width differs from one case to the next.
         std::string expected = words;
         expected.replace(expected.find("40 columns"), 2, std::to_string(width));
         EXPECT_EQ(joined, expected) << "width " << width;
     }
+    // A word longer than the window is cut there rather than lost.
+    EXPECT_EQ(TooSmallNotice("certprep-edit", 8, 5)[0], "certprep");
 }
 
 TEST(TerminalChoice, WithoutColoursLightBackgroundsShowReversed) {

@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <ctime>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -104,7 +105,7 @@ std::string translateCursesKey(int code, bool isFunctionKey) {
     return "";
 }
 
-TerminalDevice::TerminalDevice() { start(); }
+TerminalDevice::TerminalDevice(std::string program) : program_(std::move(program)) { start(); }
 
 TerminalDevice::~TerminalDevice() { release(); }
 
@@ -190,7 +191,7 @@ void TerminalDevice::showTooSmall() {
     }
     erase();
     attrset(A_NORMAL);
-    std::vector<std::string> notice = TooSmallNotice("certprep", COLS, LINES);
+    std::vector<std::string> notice = TooSmallNotice(program_, COLS, LINES);
     for (int row = 0; row < LINES && row < static_cast<int>(notice.size()); ++row)
         mvaddnstr(row, 0, notice[row].c_str(), COLS);
     refresh();

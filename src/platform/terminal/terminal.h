@@ -21,7 +21,8 @@ struct Interrupted : std::exception {
 
 class TerminalDevice : public Device {
 public:
-    TerminalDevice();
+    // `program` names the program in the notice a too small terminal gets.
+    explicit TerminalDevice(std::string program = "certprep");
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -42,6 +43,7 @@ private:
     bool tooSmall() const;
     void showTooSmall();
     bool askedToGrow_ = false;
+    std::string program_;
 
     bool active_ = false;
     bool unicode_ = true;
