@@ -75,9 +75,21 @@ int main(int argc, char** argv) {
     // results, then the review of whatever was wrong.
     p.send("1");
     p.expect("Two hundred");
-    // Typed ahead: the set-up, five answers, the results key, and answers
-    // for the review; spare keys only redraw the subject list.
-    p.send("1\rBench\r5\r\raaaaa aaaaa");
+    // The set-up typed ahead; then each answer after the verdict's pause
+    // before it, since a key typed during a pause only ends it. Spare
+    // answers for the review only redraw the subject list.
+    p.send("1\rBench\r5\r\r");
+    p.expect("Remaining Time");
+    for (int q = 0; q < 5; ++q) {
+        p.send("a");
+        p.read(1.3);
+    }
+    p.send(" ");
+    p.read(0.3);
+    for (int q = 0; q < 5; ++q) {
+        p.send("a");
+        p.read(2.3);  // the verdict and the right answer's marker
+    }
     p.expect("Use ");
     p.send("\x1b");
     p.expect("MAIN MENU");
