@@ -54,7 +54,7 @@ TextField::Result TextField::apply(const std::string& key) {
     auto c = static_cast<unsigned char>(key[0]);
     if (c == key::kBackspace) {
         if (width == 1 && !text.empty()) cursor = 1;
-        if (cursor == 0 || cursor <= fixed) return Result::Refused;
+        if (cursor <= fixed) return Result::Refused;
         text.erase(--cursor, 1);
         return Result::Changed;
     }

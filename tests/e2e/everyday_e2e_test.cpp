@@ -139,3 +139,21 @@ TEST(EverydayE2E, UnknownTerminalsFallBackAndScreenlessOnesAreRefused) {
     EXPECT_EQ(piped.status, 2);
     EXPECT_NE(piped.output.find("needs a terminal"), std::string::npos) << piped.output;
 }
+
+TEST(EverydayE2E, WithoutColoursTheEditorsBarsShowReversed) {
+    TempDir dir;
+    writePickSubject(dir);
+    TmuxOptions options;
+    options.term = "vt100";
+    Tmux t(kEditor, dir.path(), options);
+    ASSERT_TRUE(t.waitForText("Algebra")) << t.lastScreen();
+    // The title bar, and the chosen subject, in reverse video; the blue
+    // screen around them in plain video.
+    bool barReversed = false, listPlain = false;
+    for (const TmuxCell& cell : t.cells(1)) barReversed = barReversed || (cell.reverse && cell.glyph != " ");
+    for (const TmuxCell& cell : t.cells(25)) barReversed = barReversed && (cell.glyph == " " || cell.reverse);
+    EXPECT_TRUE(barReversed) << t.lastScreen();
+    for (int r = 2; r <= 24; ++r)
+        for (const TmuxCell& cell : t.cells(r)) listPlain = listPlain || (!cell.reverse && cell.glyph != " ");
+    EXPECT_TRUE(listPlain) << t.lastScreen();
+}
