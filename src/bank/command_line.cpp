@@ -4,14 +4,18 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
-#include <langinfo.h>
+#include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "bank/commands.h"
+#include "bank/history_commands.h"
+#include "history/fsrs.h"
 
 namespace {
 
@@ -77,6 +81,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     printCmd->add_option("FILE", stream, "raw printer stream")->required();
     printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
 
+    HistoryOptions due;
+    auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
+    dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
+    dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
+
+    HistoryOptions history;
+    auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
+    historyCmd->add_flag("--csv", history.csv, "as CSV for a spreadsheet or another scheduler");
+    historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
+    historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -100,6 +115,19 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         progress.unicode = utf8Terminal();
         return runProgress(progress, out, err);
     }
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (*dueCmd) {
+        due.now = now;
+        auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
+        if (!retention) {
+            err << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
+            return kExitFailed;
+        }
+        due.retention = *retention;
+        return runDue(due, out, err);
+    }
+    if (*historyCmd) return runHistory(history, out, err);
     if (*printCmd) return runPrint(stream, pdf, out, err);
     return kExitFailed;
 }

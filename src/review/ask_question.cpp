@@ -73,9 +73,12 @@ std::string AwaitAnswer(Run& run) {
         // than redrawing the same digits hundreds of times a second.
         if (pressedKey.empty()) io.awaitKey(UntilNextChange(deadline - io.monotonicSeconds(), roundHalfAway(left)));
     }
+    run.timedOut = pressedKey.empty();
+    run.answerSeconds = std::min(io.monotonicSeconds() - shownAt, static_cast<double>(run.secondsPerQuestion));
     // Only the time a question stood waiting counts towards the test's
-    // time, so the verdict's pause and the loading in between never do.
-    run.answeringSeconds += std::min(io.monotonicSeconds(), deadline) - shownAt;
+    // time, so the verdict's pause and the loading in between never do;
+    // a limit of 0 or less ends the wait before it starts.
+    run.answeringSeconds += std::max(0.0, std::min(io.monotonicSeconds(), deadline) - shownAt);
     io.console.showCursor(true);
     return pressedKey;
 }

@@ -7,5 +7,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
                  "Needs a terminal of 80x25; works on the subjects in the data directory."};
     app.name("certprep");
     AddLaunchOptions(app, line.launch, "certprep");
+    app.add_flag("--practice", line.practice,
+                 "practice mode: each review test asks the questions due for review first, then unseen ones");
     return ParseLaunch(app, argc, argv, out, err);
 }

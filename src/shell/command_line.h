@@ -9,6 +9,7 @@
 
 struct CommandLine {
     LaunchOptions launch;
+    bool practice = false;  // each review test ordered from the review history
 };
 
 // Nothing when certprep goes on; else the status to end with at once
