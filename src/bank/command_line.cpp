@@ -111,22 +111,22 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
     if (*checkCmd) return runCheck(out, err);
     if (*scoresCmd) return runScores(csv, scoreFilter, out, err);
-    if (*progressCmd) {
-        progress.unicode = utf8Terminal();
-        return runProgress(progress, out, err);
-    }
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    if (*dueCmd) {
-        due.now = now;
+    if (*progressCmd || *dueCmd) {
         auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
         if (!retention) {
             err << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
             return kExitFailed;
         }
-        due.retention = *retention;
-        return runDue(due, out, err);
+        progress.retention = due.retention = *retention;
+        progress.now = due.now = now;
     }
+    if (*progressCmd) {
+        progress.unicode = utf8Terminal();
+        return runProgress(progress, out, err);
+    }
+    if (*dueCmd) return runDue(due, out, err);
     if (*historyCmd) return runHistory(history, out, err);
     if (*printCmd) return runPrint(stream, pdf, out, err);
     return kExitFailed;

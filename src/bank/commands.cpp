@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "bank/bank_check.h"
+#include "bank/history_commands.h"
+#include "bank/history_report.h"
 #include "bank/score_list.h"
 #include "bank/progress.h"
 #include "files/subject_entries.h"
@@ -225,6 +227,12 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
     if (groups.empty()) {
         err << "certprep-bank: no tests in the score log" << (options.filter.student.empty() && options.filter.subject.empty() ? "" : " for that student or subject") << "\n";
         return kExitProblems;
+    }
+    for (const StandingLine& line :
+         standingsIfAny(options.filter.student, options.filter.subject, options.now, options.retention)) {
+        for (ProgressGroup& g : groups)
+            if (studentKey(g.student) == studentKey(line.student) && studentKey(g.subject) == studentKey(line.subject))
+                g.recalledToday = line.standing.recalledShare;
     }
     out << progressReport(groups, options.unicode);
     if (!options.pdf.empty()) {

@@ -40,6 +40,8 @@ struct ProgressOptions {
     ScoreFilter filter;
     std::string pdf;      // also draw the charts into this PDF when given
     bool unicode = true;  // block characters for the chart; plain ASCII when false
+    double now = 0;       // seconds since 1970, for the review history's prediction
+    double retention = 0.9;
 };
 int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream& err);
 // `pdf` empty: the stream's name with ".pdf" in place of its extension.

@@ -89,6 +89,11 @@ const std::vector<ProgressFigure>& progressFigures() {
         {"Best score", [](const ProgressGroup& g) { return scoreOn(best(g)); }},
         {"Average score", [](const ProgressGroup& g) { return percent(average(g)); }},
         {"Trend", trend},
+        {"Recalled today",
+         [](const ProgressGroup& g) {
+             return g.recalledToday ? percent(*g.recalledToday * 100) + " of the subject (predicted from review history)"
+                                    : std::string("no review history yet");
+         }},
     };
     return figures;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@
 struct ProgressGroup {
     std::string student, subject;  // UTF-8 without blank fill, as first logged
     std::vector<ScoreRecord> tests;
+    // The share of the subject the review history predicts the student
+    // recalls today; none when the history does not know them.
+    std::optional<double> recalledToday;
 };
 
 // The groups the filter takes, in the order of each one's first test.
