@@ -3,10 +3,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bank/commands.h"
+#include "platform/fault.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
@@ -50,16 +52,25 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? kExitOk : kExitFailed;
     }
-    if (*importCmd) {
-        if (!importFormat.empty()) import.format = formatNamed(importFormat);
-        return runImport(import, out, err);
-    }
-    if (*exportCmd) {
-        exportOptions.format = formatNamed(exportFormat).value_or(BankFormat::Aiken);
-        return runExport(exportOptions, out, err);
-    }
-    if (*checkCmd) return runCheck(out, err);
-    if (*scoresCmd) return runScores(csv, out, err);
-    if (*printCmd) return runPrint(stream, pdf, out, err);
-    return kExitFailed;
+    // Diagnostics quote names and text from files: they reach the terminal
+    // only the way the screens would show those bytes.
+    std::ostringstream said;
+    auto run = [&]() -> int {
+        if (*importCmd) {
+            if (!importFormat.empty()) import.format = formatNamed(importFormat);
+            return runImport(import, out, said);
+        }
+        if (*exportCmd) {
+            exportOptions.format = formatNamed(exportFormat).value_or(BankFormat::Aiken);
+            return runExport(exportOptions, out, said);
+        }
+        if (*checkCmd) return runCheck(out, said);
+        if (*scoresCmd) return runScores(csv, out, said);
+        if (*printCmd) return runPrint(stream, pdf, out, said);
+        return kExitFailed;
+    };
+    int status = run();
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);) err << printableReport(line) << "\n";
+    return status;
 }

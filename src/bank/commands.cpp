@@ -66,18 +66,18 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     ImportResult result = importQuestions(format, *text);
 
     std::string problem;
-    SubjectPair bank(options.subject);
-    if (!bank.settle(&problem)) {
-        err << "certprep-bank: " << problem << "\n";
+    SubjectPair bank;
+    if (!bank.open(options.subject, &problem)) {
+        err << "certprep-bank: " << problem << "; nothing imported\n";
         return kExitFailed;
     }
-    bank.readAsTheyStand();
     std::vector<BankQuestion> questions;
     if (!options.replace) {
         auto problems = bank.problems();
         for (const std::string& p : problems) err << p << "\n";
         if (!problems.empty()) {
-            err << "certprep-bank: " << options.subject << " left unchanged; mend its files or import with --replace\n";
+            err << "certprep-bank: " << options.subject
+                << " left unchanged; mend its files in certprep-edit first, so that no question is lost\n";
             return kExitFailed;
         }
         questions = bank.questions();
@@ -123,8 +123,14 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
         err << "certprep-bank: \"" << options.subject << "\" is no subject name\n";
         return kExitFailed;
     }
-    SubjectPair bank(options.subject);
-    bank.readAsTheyStand();
+    // A change cut short is settled first: half of it exported would pair
+    // one subject's questions with another's choices.
+    SubjectPair bank;
+    std::string problem;
+    if (!bank.open(options.subject, &problem)) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
     if (!readWholeFile(bank.questionPath()) && !readWholeFile(bank.answerPath())) {
         err << "certprep-bank: no files of subject " << options.subject << " here\n";
         return kExitFailed;
@@ -157,7 +163,6 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
         out << text;
         return status;
     }
-    std::string problem;
     if (!replaceFile(options.output, text, &problem)) {
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;

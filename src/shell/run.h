@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "files/limits.h"
 #include "files/record_file.h"
@@ -35,6 +36,8 @@ struct Run {
     float startTime = 0, rightCount = 0, wrongCount = 0, scorePercent = 0, elapsedSeconds = 0;
     std::array<float, kMaxQuestions + 1> questionOrder{};
     std::array<float, kMaxQuestions + 1> questionPool{};
+    // The record numbers a test of the chosen subject may ask, in order.
+    std::vector<int> askableQuestions;
     float remainingCount = 0;
     float shownNumber = 0, givenChoice = 0;
     float printedCount = 0, questionsOnPage = 0;

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
+#include "bank/command_line.h"
 #include "bank/commands.h"
 #include "support/harness.h"
 
@@ -86,13 +88,29 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
              h.dir.write("files.lst", "BIG,Big\r\n");
          },
          {"BIG.que: 1001 questions, more than the 1000 a test can draw from"}},
-        {"a write cut short",
+        {"a change cut short: its journal and temporary files",
          [](Harness& h) {
              sound(h, "CUT", 1);
-             h.dir.write("CUT.ans.tmp", answerFileBytes(answers(2)));
+             h.dir.write("CUT.que.jnl", "certprep pair journal\nrecord 1\n");
+             h.dir.write("CUT.ans.tmp.Ab12Cd", answerFileBytes(answers(2)));
              h.dir.write("files.lst", "CUT,Cut\r\n");
          },
-         {"CUT.ans.tmp: left by a write that was cut short; an import of CUT finishes it"}},
+         {"CUT.que.jnl: left by a change of CUT that was cut short; the next program to open CUT settles it",
+          "CUT.ans.tmp.Ab12Cd: left by a change of CUT that was cut short; the next program to open CUT settles it"}},
+        {"a file that is there and cannot be read",
+         [](Harness& h) {
+             h.dir.write("U.ans", answerFileBytes(answers(1)));
+             mkdir("U.que", 0755);
+             h.dir.write("files.lst", "U,Unreadable\r\n");
+         },
+         {"cannot read U.que: Is a directory"}},
+        {"a title longer than the subject list shows",
+         [](Harness& h) {
+             sound(h, "T", 1);
+             sound(h, "F", 1);
+             h.dir.write("files.lst", "T," + std::string(55, 't') + "\r\nF," + std::string(54, 'f') + "\r\n");
+         },
+         {"files.lst entry 1: title of 55 characters; the subject list shows 54"}},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -116,4 +134,15 @@ TEST(Check, PassesASoundDirectory) {
     EXPECT_EQ(runCheck(out, err), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "2 subjects, 5 questions, no problems\n");
     EXPECT_EQ(err.str(), "");
+}
+
+TEST(Check, ShowsBytesFromTheListAsTheScreensDo) {
+    Harness h;
+    h.dir.write("files.lst", "A\x1b]52;c;cHduZWQ=\x07\x1b[2J,evil\r\n");
+    std::ostringstream out, err;
+    const char* argv[] = {"certprep-bank", "check"};
+    EXPECT_EQ(runCommandLine(2, argv, out, err), kExitProblems);
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\x07'), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("A\u2190]52;c;cHduZWQ=\u2022\u2190[2J"), std::string::npos) << err.str();
 }
