@@ -12,6 +12,9 @@
 namespace {
 
 void checkRecords(const SubjectPair& bank, CheckReport& report) {
+    for (long n = bank.answerCount() + 1; n <= bank.count(); ++n)
+        report.problems.push_back(bank.questionPath() + " record " + std::to_string(n) +
+                                  ": no answer record, so no test asks it");
     auto questions = bank.questions();
     for (size_t n = 0; n < questions.size(); ++n) {
         const AnswerRecord& a = questions[n].answer;

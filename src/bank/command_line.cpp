@@ -42,10 +42,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     auto* scoresCmd = app.add_subcommand("scores", "List the score log test.sco");
     scoresCmd->add_flag("--csv", csv, "as CSV for a spreadsheet");
 
-    std::string stream, pdf;
+    PrintOptions print;
     auto* printCmd = app.add_subcommand("print", "Render a printer stream (such as printer.prn) as a PDF");
-    printCmd->add_option("FILE", stream, "raw printer stream")->required();
-    printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
+    printCmd->add_option("FILE", print.stream, "raw printer stream")->required();
+    printCmd->add_option("--output,-o", print.pdf, "PDF to write (default: FILE with .pdf for its extension)");
+    printCmd->add_flag("--last", print.last, "only the last written test of the stream");
 
     try {
         app.parse(argc, argv);
@@ -66,7 +67,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (*checkCmd) return runCheck(out, said);
         if (*scoresCmd) return runScores(csv, out, said);
-        if (*printCmd) return runPrint(stream, pdf, out, said);
+        if (*printCmd) return runPrint(print, out, said);
         return kExitFailed;
     };
     int status = run();

@@ -196,21 +196,26 @@ int runScores(bool csv, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-int runPrint(const std::string& stream, const std::string& pdf, std::ostream& out, std::ostream& err) {
+int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string& stream = options.stream;
     auto bytes = readWholeFile(stream);
     if (!bytes) {
         err << "certprep-bank: cannot read " << stream << "\n";
         return kExitFailed;
     }
-    std::string target = pdf;
+    std::string target = options.pdf;
     if (target.empty()) {
         auto slash = stream.rfind('/');
         auto dot = stream.rfind('.');
         target = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? stream : stream.substr(0, dot)) + ".pdf";
     }
     std::string problem;
-    if (!renderPrintoutPdf(*bytes, target, &problem)) {
+    long pages = 0;
+    std::string_view printed = options.last ? lastWrittenTest(*bytes) : std::string_view(*bytes);
+    if (!renderPrintoutPdf(printed, target, &problem, &pages)) {
         err << "certprep-bank: " << problem << "\n";
+        if (pages > kMaxPdfPages && !options.last)
+            err << "certprep-bank: print --last " << stream << " makes a PDF of its last written test alone\n";
         return kExitFailed;
     }
     out << "wrote " << target << "\n";

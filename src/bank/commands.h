@@ -34,5 +34,9 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
 int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
 int runCheck(std::ostream& out, std::ostream& err);
 int runScores(bool csv, std::ostream& out, std::ostream& err);
-// `pdf` empty: the stream's name with ".pdf" in place of its extension.
-int runPrint(const std::string& stream, const std::string& pdf, std::ostream& out, std::ostream& err);
+struct PrintOptions {
+    std::string stream;
+    std::string pdf;    // empty: the stream's name with ".pdf" in place of its extension
+    bool last = false;  // only the last written test of the stream
+};
+int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err);

@@ -211,7 +211,7 @@ void drawPage(HPDF_Doc doc, const Fonts& fonts, const Page& p) {
     HPDF_Page_EndText(page);
 }
 
-std::optional<std::string> buildPdf(std::string_view stream, std::string* problem) {
+std::optional<std::string> buildPdf(std::string_view stream, std::string* problem, long* pages) {
     HaruError error;
     Doc doc(HPDF_New(onHaruError, &error));
     if (!doc) {
@@ -222,11 +222,21 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
     HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, "certprep");
     Fonts fonts{HPDF_GetFont(doc.get(), "Courier", "WinAnsiEncoding"),
                 HPDF_GetFont(doc.get(), "Courier-Bold", "WinAnsiEncoding")};
+    // Past the most pages a PDF holds the pages are only counted, so the
+    // caller learns how long the stream is without the library failing on it.
+    long ejected = 0;
     Paper paper([&](const Page& p) {
-        if (error.code == HPDF_OK) drawPage(doc.get(), fonts, p);
+        if (++ejected <= kMaxPdfPages && error.code == HPDF_OK) drawPage(doc.get(), fonts, p);
     });
     paper.feed(stream);
     paper.finish();
+    if (pages) *pages = ejected;
+    if (ejected > kMaxPdfPages) {
+        if (problem)
+            *problem = "the printout fills " + std::to_string(ejected) + " pages, more than the " +
+                       std::to_string(kMaxPdfPages) + " one PDF can hold";
+        return std::nullopt;
+    }
     std::string bytes;
     if (error.code == HPDF_OK) HPDF_SaveToStream(doc.get());
     if (error.code == HPDF_OK) {
@@ -244,9 +254,32 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
 
 }  // namespace
 
-bool renderPrintoutPdf(std::string_view stream, const std::string& path, std::string* problem) {
-    auto bytes = buildPdf(stream, problem);
+bool renderPrintoutPdf(std::string_view stream, const std::string& path, std::string* problem, long* pages) {
+    auto bytes = buildPdf(stream, problem, pages);
     // Replaced whole, so that a failure leaves the previous PDF or none,
     // never half of one.
     return bytes && replaceFile(path, *bytes, problem);
+}
+
+std::string_view lastWrittenTest(std::string_view stream) {
+    // A written test ends its answer key with two form feeds. Its answer
+    // sheet opens with a form feed too, which follows the page break of a
+    // full last question page: two form feeds followed by the sheet's title
+    // are no test's end.
+    constexpr std::string_view kEnd = "\f\r\n\f\r\n", kSheet = "ANSWER SHEET";
+    size_t sheet = stream.rfind(kSheet);
+    if (sheet == std::string_view::npos) return stream;
+    size_t end = stream.find(kEnd, sheet);
+    end = end == std::string_view::npos ? stream.size() : end + kEnd.size();
+    size_t start = 0;
+    for (size_t before = sheet; before > 0;) {
+        size_t mark = stream.rfind(kEnd, before - 1);
+        if (mark == std::string_view::npos) break;
+        if (stream.substr(mark + kEnd.size(), kSheet.size()) != kSheet) {
+            start = mark + kEnd.size();
+            break;
+        }
+        before = mark;
+    }
+    return stream.substr(start, end - start);
 }

@@ -63,7 +63,8 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
              h.dir.write("HALF.que", questionFileBytes(questions(1)));
              h.dir.write("files.lst", "HALF,Half\r\nNONE,None\r\n");
          },
-         {"HALF.ans: missing", "HALF.que holds 1 question but HALF.ans holds 0 answers", "NONE.que: missing",
+         {"HALF.ans: missing", "HALF.que holds 1 question but HALF.ans holds 0 answers",
+          "HALF.que record 1: no answer record, so no test asks it", "NONE.que: missing",
           "NONE.ans: missing"}},
         {"partial records and counts that differ",
          [](Harness& h) {
@@ -72,7 +73,7 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
              h.dir.write("files.lst", "P,Partial\r\n");
          },
          {"P.que: 397 bytes are not a whole number of 197-byte records (3 bytes past record 2)",
-          "P.que holds 2 questions but P.ans holds 1 answer"}},
+          "P.que holds 2 questions but P.ans holds 1 answer", "P.que record 2: no answer record, so no test asks it"}},
         {"right choices outside 1-5 or on a blank choice",
          [](Harness& h) {
              h.writeSubject("R", questions(4),
