@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
-  tmux poppler-utils
+  tmux poppler-utils time
   clang libclang-rt-14-dev
 )
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "files/data_files.h"
+#include "files/replace_file.h"
 #include "files/subject_list.h"
 #include "files/subject_pair.h"
 
@@ -66,6 +67,10 @@ void checkBank(const std::string& name, CheckReport& report) {
 CheckReport checkSubjects() {
     CheckReport report;
     std::string listPath = resolveDataFile(kSubjectListFile);
+    // The list is replaced whole, so a temporary file of it is never half
+    // of the list in use: only clutter to remove.
+    for (const std::string& temp : tempFilesOf(listPath))
+        report.problems.push_back(temp + ": left by a write of " + listPath + " that was cut short; remove it");
     auto list = readWholeFile(listPath);
     if (!list) {
         report.problems.push_back(listPath + ": missing");

@@ -40,7 +40,9 @@ struct Strike {
 
 // Everything struck in one cell, in the order first struck.
 using Cell = std::vector<Strike>;
-using Line = std::array<Cell, kColumns>;
+// Only as long as its last struck cell: most of a page is blank, and a
+// page is made for every form feed.
+using Line = std::vector<Cell>;
 
 struct Page {
     std::vector<Line> lines = std::vector<Line>(kLinesPerPage);
@@ -85,7 +87,9 @@ private:
     }
 
     void strike(unsigned char c) {
-        Cell& cell = page_.lines[line_][column_];
+        Line& line = page_.lines[line_];
+        if (line.size() <= static_cast<size_t>(column_)) line.resize(static_cast<size_t>(column_) + 1);
+        Cell& cell = line[static_cast<size_t>(column_)];
         page_.printed = true;
         for (Strike& s : cell) {
             if (s.byte == c) {
@@ -170,8 +174,8 @@ void drawLine(HPDF_Page page, const Fonts& fonts, int line, const Line& cells) {
         runStart = -1;
         run.clear();
     };
-    for (int col = 0; col < kColumns; ++col) {
-        const Cell& cell = cells[col];
+    for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
+        const Cell& cell = cells[static_cast<size_t>(col)];
         if (cell.empty()) {
             if (runStart >= 0) run += ' ';
             continue;
@@ -185,8 +189,8 @@ void drawLine(HPDF_Page page, const Fonts& fonts, int line, const Line& cells) {
         run += toWinAnsi(cell.front().byte);
     }
     flush();
-    for (int col = 0; col < kColumns; ++col) {
-        const Cell& cell = cells[col];
+    for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
+        const Cell& cell = cells[static_cast<size_t>(col)];
         for (size_t k = 1; k < cell.size(); ++k)
             drawText(page, cell[k].times > 1 ? fonts.bold : fonts.regular, line, col,
                      std::string(1, toWinAnsi(cell[k].byte)));
@@ -211,14 +215,16 @@ void drawPage(HPDF_Doc doc, const Fonts& fonts, const Page& p) {
     HPDF_Page_EndText(page);
 }
 
-std::optional<std::string> buildPdf(std::string_view stream, std::string* problem, long* pages) {
+std::optional<std::string> buildPdf(std::string_view stream, std::string* problem, long* pages, bool compressed) {
     HaruError error;
-    Doc doc(HPDF_New(onHaruError, &error));
+    // A pool of blocks in place of a malloc for each of the many small
+    // objects a document is made of.
+    Doc doc(HPDF_NewEx(onHaruError, nullptr, nullptr, 65536, &error));
     if (!doc) {
         if (problem) *problem = "PDF library could not start";
         return std::nullopt;
     }
-    HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
+    HPDF_SetCompressionMode(doc.get(), compressed ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, "certprep");
     Fonts fonts{HPDF_GetFont(doc.get(), "Courier", "WinAnsiEncoding"),
                 HPDF_GetFont(doc.get(), "Courier-Bold", "WinAnsiEncoding")};
@@ -254,8 +260,12 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
 
 }  // namespace
 
+std::optional<std::string> printoutPdf(std::string_view stream, std::string* problem, long* pages, bool compressed) {
+    return buildPdf(stream, problem, pages, compressed);
+}
+
 bool renderPrintoutPdf(std::string_view stream, const std::string& path, std::string* problem, long* pages) {
-    auto bytes = buildPdf(stream, problem, pages);
+    auto bytes = buildPdf(stream, problem, pages, true);
     // Replaced whole, so that a failure leaves the previous PDF or none,
     // never half of one.
     return bytes && replaceFile(path, *bytes, problem);

@@ -98,6 +98,13 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
          },
          {"CUT.que.jnl: left by a change of CUT that was cut short; the next program to open CUT settles it",
           "CUT.ans.tmp.Ab12Cd: left by a change of CUT that was cut short; the next program to open CUT settles it"}},
+        {"a temporary file of the list",
+         [](Harness& h) {
+             sound(h, "A", 1);
+             h.dir.write("files.lst", "A,Alpha\r\n");
+             h.dir.write("files.lst.tmp.Ab12Cd", "A,Al");
+         },
+         {"files.lst.tmp.Ab12Cd: left by a write of files.lst that was cut short; remove it"}},
         {"a file that is there and cannot be read",
          [](Harness& h) {
              h.dir.write("U.ans", answerFileBytes(answers(1)));
