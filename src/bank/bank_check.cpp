@@ -71,13 +71,17 @@ CheckReport checkSubjects() {
     // of the list in use: only clutter to remove.
     for (const std::string& temp : tempFilesOf(listPath))
         report.problems.push_back(temp + ": left by a write of " + listPath + " that was cut short; remove it");
-    auto list = readWholeFile(listPath);
-    if (!list) {
+    std::string content, problem;
+    if (!readFileIfThere(listPath, content, &problem)) {
+        report.problems.push_back(problem);
+        return report;
+    }
+    if (!isThere(listPath)) {
         report.problems.push_back(listPath + ": missing");
         return report;
     }
     std::string error;
-    auto subjects = readAllSubjects(*list, &error);
+    auto subjects = readAllSubjects(content, &error);
     if (!error.empty()) report.problems.push_back(listPath + ": " + error);
     report.subjects = static_cast<int>(subjects.size());
     if (report.subjects > kMaxSubjects)

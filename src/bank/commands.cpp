@@ -2,6 +2,7 @@
 #include "bank/commands.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 #include "bank/bank_check.h"
 #include "bank/score_list.h"
@@ -40,8 +41,13 @@ std::optional<std::string> listWithSubject(const ImportOptions& options, bool* a
         *problem = "The title cannot be written: " + why + ".";
         return std::nullopt;
     }
-    auto list = subjectListWith(readWholeFile(resolveDataFile(kSubjectListFile)), options.subject, *cp437Title,
-                                added, problem);
+    // A list that is there and cannot be read is no missing list: taken
+    // for one, it would be replaced by a list of this subject alone.
+    std::string path = resolveDataFile(kSubjectListFile), content;
+    if (!readFileIfThere(path, content, problem)) return std::nullopt;
+    std::optional<std::string> current;
+    if (access(path.c_str(), F_OK) == 0) current = std::move(content);
+    auto list = subjectListWith(current, options.subject, *cp437Title, added, problem);
     // certprep's subject list has room for this much of a new title.
     if (*added && cp437Title->size() > kMaxTitle) {
         *problem = "A title has at most " + std::to_string(kMaxTitle) + " characters.";
@@ -183,13 +189,17 @@ int runCheck(std::ostream& out, std::ostream& err) {
 
 int runScores(bool csv, std::ostream& out, std::ostream& err) {
     std::string path = resolveDataFile(kScoreFile);
-    auto log = readWholeFile(path);
-    if (!log) {
+    std::string problem, log;
+    if (!readFileIfThere(path, log, &problem)) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
+    if (access(path.c_str(), F_OK) != 0) {
         err << "certprep-bank: no score log (" << kScoreFile << ") here\n";
         return kExitFailed;
     }
-    out << (csv ? scoreCsv(*log) : scoreTable(*log));
-    if (size_t extra = log->size() % ScoreRecord::kLength) {
+    out << (csv ? scoreCsv(log) : scoreTable(log));
+    if (size_t extra = log.size() % ScoreRecord::kLength) {
         err << path << ": " << extra << " bytes past the last whole record left out\n";
         return kExitProblems;
     }

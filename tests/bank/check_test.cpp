@@ -33,6 +33,8 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
         std::vector<std::string> problems;
     } cases[] = {
         {"no subject list", [](Harness&) {}, {"files.lst: missing"}},
+        {"a subject list that cannot be read", [](Harness&) { mkdir("files.lst", 0755); },
+         {"cannot read files.lst: Is a directory"}},
         {"a list that ends inside an entry",
          [](Harness& h) {
              sound(h, "A", 1);

@@ -178,6 +178,16 @@ TEST(Import, StopsAtAThousandQuestions) {
     EXPECT_EQ(countOf(dir, "FULL"), 1000u);
 }
 
+TEST(Import, ASubjectListThatCannotBeReadIsNeverReplaced) {
+    TempDir dir;
+    dir.write("q.txt", aiken({"Q?"}));
+    ASSERT_EQ(mkdir("files.lst", 0755), 0);
+    Outcome o = import("q.txt", "NEW");
+    EXPECT_EQ(o.status, kExitFailed);
+    EXPECT_EQ(o.err, "certprep-bank: cannot read files.lst: Is a directory. Nothing imported.\n");
+    EXPECT_FALSE(dir.exists("NEW.que"));
+}
+
 // An import killed between its two renames: the question file is new, the
 // answer file's replacement waits under its temporary name, and the
 // journal names both. Whatever reads the subject next finishes the change.
