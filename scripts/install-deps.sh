@@ -8,7 +8,8 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
-  tmux poppler-utils time
+  libsqlite3-dev
+  tmux poppler-utils faketime time
   clang libclang-rt-14-dev
 )
 

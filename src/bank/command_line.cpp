@@ -3,11 +3,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bank/commands.h"
+#include "bank/history_commands.h"
+#include "history/fsrs.h"
 #include "platform/fault.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -48,6 +52,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     printCmd->add_option("--output,-o", print.pdf, "PDF to write (default: FILE with .pdf for its extension)");
     printCmd->add_flag("--last", print.last, "only the last written test of the stream");
 
+    HistoryOptions due;
+    auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
+    dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
+    dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
+
+    HistoryOptions history;
+    auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
+    historyCmd->add_flag("--csv", history.csv, "as CSV for a spreadsheet or another scheduler");
+    historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
+    historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -67,6 +82,19 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (*checkCmd) return runCheck(out, said);
         if (*scoresCmd) return runScores(csv, out, said);
+        const double now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        if (*dueCmd) {
+            due.now = now;
+            auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
+            if (!retention) {
+                said << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
+                return kExitFailed;
+            }
+            due.retention = *retention;
+            return runDue(due, out, said);
+        }
+        if (*historyCmd) return runHistory(history, out, said);
         if (*printCmd) return runPrint(print, out, said);
         return kExitFailed;
     };

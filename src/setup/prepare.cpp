@@ -46,6 +46,30 @@ void OpenSubjectFiles(Run& run) {
     FindAskableQuestions(run);
 }
 
+// The subject's questions as the history knows them; in practice mode the
+// history then decides the order, and the shuffle stands when it cannot.
+void OrderForPractice(Run& run) {
+    run.questionKeys.clear();
+    if (run.history == nullptr) return;
+    auto questions = readWholeFile(resolveDataFile(run.chosenFile + ".que"));
+    auto answers = readWholeFile(resolveDataFile(run.chosenFile + ".ans"));
+    if (!questions || !answers) return;
+    run.questionKeys = questionKeys(*questions, *answers);
+    if (!run.practiceMode) return;
+    // Only the questions a test may ask take part in the order.
+    const size_t count = static_cast<size_t>(WholeQuestions(run));
+    std::vector<QuestionKey> offered;
+    for (size_t i = 0; i < count; ++i) {
+        auto record = static_cast<size_t>(run.askableQuestions[i]);
+        if (record > run.questionKeys.size()) return;
+        offered.push_back(run.questionKeys[record - 1]);
+    }
+    auto order = run.history->practiceOrder(run.takerName, run.chosenFile, offered,
+                                            [&run] { return run.io.randomFraction(); });
+    if (!order) return;
+    for (size_t i = 0; i < order->size(); ++i) run.questionOrder[i + 1] = static_cast<float>((*order)[i]);
+}
+
 }  // namespace
 
 int WholeQuestions(const Run& run) {
@@ -92,6 +116,7 @@ Step PrepareTest(Run& run) {
     io.moveCursor(12, roundHalfEven(40 - static_cast<double>(relax.size()) / 2));
     io.printText(relax, true);
     ShuffleQuestions(run);
+    if (run.writtenMode == 0) OrderForPractice(run);
     return run.writtenMode == 1 ? Step::PrintQuestionSheets : Step::RunReviewTest;
 }
 

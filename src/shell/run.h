@@ -11,6 +11,7 @@
 #include "files/limits.h"
 #include "files/record_file.h"
 #include "files/records.h"
+#include "history/review_history.h"
 #include "platform/platform.h"
 
 struct Run {
@@ -42,6 +43,16 @@ struct Run {
     float shownNumber = 0, givenChoice = 0;
     float printedCount = 0, questionsOnPage = 0;
     std::array<float, kMaxWrittenQuestions + 1> answerKey{};
+
+    // The review history, when the program keeps one; practice mode orders
+    // the questions from it. The keys are the subject's questions as the
+    // history knows them, index 0 for record 1.
+    ReviewHistory* history = nullptr;
+    bool practiceMode = false;
+    std::vector<QuestionKey> questionKeys;
+    // How long the last question took to answer, and whether its time ran out.
+    double answerSeconds = 0;
+    bool timedOut = false;
 
     QuestionRecord questionRecord;
     AnswerRecord answerRecord;
