@@ -33,13 +33,14 @@ test-sanitize: deps
 	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -LE e2e
 
-FUZZ_SECONDS ?= 60
+# A campaign of FUZZ_RUNS executions of every fuzz target.
+FUZZ_RUNS ?= 1000000
 fuzz: deps
-	@scripts/fuzz.sh $(FUZZ_SECONDS) $(BUILD)-fuzz
+	@scripts/fuzz.sh $(FUZZ_RUNS) $(BUILD)-fuzz
 
 # A short bounded run of every fuzz target, for CI.
 fuzz-smoke: deps
-	@scripts/fuzz.sh 20 $(BUILD)-fuzz
+	@scripts/fuzz.sh 20000 $(BUILD)-fuzz
 
 # Prints the README's tables of figures, ready to paste.
 bench: configure

@@ -1,13 +1,11 @@
 // Fuzz targets over the readers of outside input.
 #include "targets.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <strings.h>
-#include <unistd.h>
 
 #include "bank/formats/formats.h"
 #include "files/records.h"
@@ -82,12 +80,15 @@ void records(const std::uint8_t* data, std::size_t size) {
 }
 
 // Any printer stream renders to a PDF, or is refused with a reason. The
-// PDF goes to a scratch file of this process, never to a device.
+// PDF stays in memory and uncompressed: writing and syncing a file, and
+// setting zlib up for every page, would be most of the time, and neither is
+// our code.
 void printout(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/certprep-fuzz-" + std::to_string(getpid()) + ".pdf";
     std::string problem;
-    renderPrintoutPdf(bytes(data, size), path, &problem);
-    std::remove(path.c_str());
+    long pages = 0;
+    auto pdf = printoutPdf(bytes(data, size), &problem, &pages, false);
+    check(pdf ? pdf->compare(0, 5, "%PDF-") == 0 : !problem.empty());
+    check(pages >= 1);
 }
 
 // The one shape of question that Aiken cannot write down: a line of its
@@ -129,16 +130,17 @@ void moodleXml(const std::uint8_t* data, std::size_t size) { importer(BankFormat
 }  // namespace
 
 const FuzzTarget kFuzzTargets[] = {
-    {"subject_list", subjectList},
-    {"entry", entry},
-    {"console", console},
-    {"records", records},
-    {"printout", printout},
-    {"aiken", aiken},
-    {"gift", gift},
-    {"csv", csv},
-    {"moodlexml", moodleXml},
-    {nullptr, nullptr},
+    {"subject_list", subjectList, 2048},
+    {"entry", entry, 256},
+    {"console", console, 1024},
+    {"records", records, 1024},
+    // Every form feed is a page of its own, and pages are what cost.
+    {"printout", printout, 512},
+    {"aiken", aiken, 2048},
+    {"gift", gift, 2048},
+    {"csv", csv, 2048},
+    {"moodlexml", moodleXml, 2048},
+    {nullptr, nullptr, 0},
 };
 
 const FuzzTarget* findFuzzTarget(const char* name) {

@@ -9,7 +9,7 @@ packages=(
   libncurses-dev libhpdf-dev libcli11-dev libxml2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   libsqlite3-dev
-  tmux poppler-utils faketime
+  tmux poppler-utils faketime time
   clang libclang-rt-14-dev
 )
 

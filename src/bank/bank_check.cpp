@@ -3,14 +3,19 @@
 #include "bank/bank_check.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "files/data_files.h"
+#include "files/replace_file.h"
 #include "files/subject_list.h"
 #include "files/subject_pair.h"
 
 namespace {
 
 void checkRecords(const SubjectPair& bank, CheckReport& report) {
+    for (long n = bank.answerCount() + 1; n <= bank.count(); ++n)
+        report.problems.push_back(bank.questionPath() + " record " + std::to_string(n) +
+                                  ": no answer record, so no test asks it");
     auto questions = bank.questions();
     for (size_t n = 0; n < questions.size(); ++n) {
         const AnswerRecord& a = questions[n].answer;
@@ -24,16 +29,30 @@ void checkRecords(const SubjectPair& bank, CheckReport& report) {
     }
 }
 
+bool isThere(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 void checkBank(const std::string& name, CheckReport& report) {
     SubjectPair bank(name);
-    bank.readAsTheyStand();
-    for (const std::string& temp : bank.leftoverTempFiles())
-        report.problems.push_back(temp + ": left by a write that was cut short; an import of " + name + " finishes it");
-    bool hasQuestions = readWholeFile(bank.questionPath()).has_value();
-    bool hasAnswers = readWholeFile(bank.answerPath()).has_value();
+    // The records of a change cut short are neither old nor new yet: they
+    // are judged once the change is settled, not before.
+    auto pending = bank.pendingChange();
+    for (const std::string& file : pending)
+        report.problems.push_back(file + ": left by a change of " + name +
+                                  " that was cut short; the next program to open " + name + " settles it");
+    if (!pending.empty()) return;
+    bool hasQuestions = isThere(bank.questionPath());
+    bool hasAnswers = isThere(bank.answerPath());
     if (!hasQuestions) report.problems.push_back(bank.questionPath() + ": missing");
     if (!hasAnswers) report.problems.push_back(bank.answerPath() + ": missing");
     if (!hasQuestions && !hasAnswers) return;
+    std::string problem;
+    if (!bank.readAsTheyStand(&problem)) {
+        report.problems.push_back(problem);
+        return;
+    }
     for (std::string& p : bank.problems()) report.problems.push_back(std::move(p));
     long count = bank.count();
     if (count > kMaxQuestions)
@@ -48,13 +67,21 @@ void checkBank(const std::string& name, CheckReport& report) {
 CheckReport checkSubjects() {
     CheckReport report;
     std::string listPath = resolveDataFile(kSubjectListFile);
-    auto list = readWholeFile(listPath);
-    if (!list) {
+    // The list is replaced whole, so a temporary file of it is never half
+    // of the list in use: only clutter to remove.
+    for (const std::string& temp : tempFilesOf(listPath))
+        report.problems.push_back(temp + ": left by a write of " + listPath + " that was cut short; remove it");
+    std::string content, problem;
+    if (!readFileIfThere(listPath, content, &problem)) {
+        report.problems.push_back(problem);
+        return report;
+    }
+    if (!isThere(listPath)) {
         report.problems.push_back(listPath + ": missing");
         return report;
     }
     std::string error;
-    auto subjects = readAllSubjects(*list, &error);
+    auto subjects = readAllSubjects(content, &error);
     if (!error.empty()) report.problems.push_back(listPath + ": " + error);
     report.subjects = static_cast<int>(subjects.size());
     if (report.subjects > kMaxSubjects)
@@ -73,6 +100,11 @@ CheckReport checkSubjects() {
             report.problems.push_back(where + "\"" + name + "\" is listed already as entry " + std::to_string(earlier + 1));
             continue;
         }
+        // certprep's subject list shows this much of a title; a longer one
+        // runs past its column and shifts the rows after it.
+        if (subjects[k].title.size() > kMaxTitle)
+            report.problems.push_back(where + "title of " + std::to_string(subjects[k].title.size()) +
+                                      " characters; the subject list shows " + std::to_string(kMaxTitle));
         if (name.size() > 8)
             report.problems.push_back(where + "\"" + name + "\" is longer than 8 characters, which the score log keeps");
         checkBank(name, report);

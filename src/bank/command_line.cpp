@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "bank/history_commands.h"
 #include "history/fsrs.h"
 #include "platform/code_page.h"
+#include "platform/fault.h"
 
 namespace {
 
@@ -89,10 +91,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     progressCmd->add_option("--subject", progress.filter.subject, "only this subject (any letter case)");
     progressCmd->add_option("--pdf", progress.pdf, "also draw each chart, plotted, into this PDF");
 
-    std::string stream, pdf;
+    PrintOptions print;
     auto* printCmd = app.add_subcommand("print", "Render a printer stream (such as printer.prn) as a PDF");
-    printCmd->add_option("FILE", stream, "raw printer stream")->required();
-    printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
+    printCmd->add_option("FILE", print.stream, "raw printer stream")->required();
+    printCmd->add_option("--output,-o", print.pdf, "PDF to write (default: FILE with .pdf for its extension)");
+    printCmd->add_flag("--last", print.last, "only the last written test of the stream");
 
     HistoryOptions due;
     auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
@@ -116,40 +119,50 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return app.exit(e, out, err) == 0 ? kExitOk : kExitFailed;
     }
     if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
-        err << "certprep-bank: cannot use " << dataDir << " as the data directory: " << std::strerror(errno) << "\n";
+        err << "certprep-bank: cannot use " << printableReport(dataDir) << " as the data directory: "
+            << std::strerror(errno) << "\n";
         return kExitFailed;
     }
-    if (*importCmd) {
-        if (import.subject.empty() && !import.list) {
-            err << "--subject is required\nRun with --help for more information.\n";
-            return kExitFailed;
+    // Diagnostics quote names and text from files: they reach the terminal
+    // only the way the screens would show those bytes.
+    std::ostringstream said;
+    auto run = [&]() -> int {
+        if (*importCmd) {
+            if (import.subject.empty() && !import.list) {
+                said << "--subject is required\nRun with --help for more information.\n";
+                return kExitFailed;
+            }
+            if (!importFormat.empty()) import.format = formatNamed(importFormat);
+            return runImport(import, out, said);
         }
-        if (!importFormat.empty()) import.format = formatNamed(importFormat);
-        return runImport(import, out, err);
-    }
-    if (*exportCmd) {
-        exportOptions.format = formatNamed(exportFormat).value_or(BankFormat::Aiken);
-        return runExport(exportOptions, out, err);
-    }
-    if (*checkCmd) return runCheck(out, err);
-    if (*scoresCmd) return runScores(csv, scoreFilter, out, err);
-    const double now =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    if (*progressCmd || *dueCmd) {
-        auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
-        if (!retention) {
-            err << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
-            return kExitFailed;
+        if (*exportCmd) {
+            exportOptions.format = formatNamed(exportFormat).value_or(BankFormat::Aiken);
+            return runExport(exportOptions, out, said);
         }
-        progress.retention = due.retention = *retention;
-        progress.now = due.now = now;
-    }
-    if (*progressCmd) {
-        progress.unicode = utf8Terminal();
-        return runProgress(progress, out, err);
-    }
-    if (*dueCmd) return runDue(due, out, err);
-    if (*historyCmd) return runHistory(history, out, err);
-    if (*printCmd) return runPrint(stream, pdf, out, err);
-    return kExitFailed;
+        if (*checkCmd) return runCheck(out, said);
+        if (*scoresCmd) return runScores(csv, scoreFilter, out, said);
+        const double now =
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        if (*progressCmd || *dueCmd) {
+            auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
+            if (!retention) {
+                said << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
+                return kExitFailed;
+            }
+            progress.retention = due.retention = *retention;
+            progress.now = due.now = now;
+        }
+        if (*progressCmd) {
+            progress.unicode = utf8Terminal();
+            return runProgress(progress, out, said);
+        }
+        if (*dueCmd) return runDue(due, out, said);
+        if (*historyCmd) return runHistory(history, out, said);
+        if (*printCmd) return runPrint(print, out, said);
+        return kExitFailed;
+    };
+    int status = run();
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);) err << printableReport(line) << "\n";
+    return status;
 }

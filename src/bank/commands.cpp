@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "bank/bank_check.h"
 #include "bank/choice_shuffle.h"
@@ -66,8 +67,13 @@ std::optional<std::string> listWithSubject(const ImportOptions& options, bool* a
         *problem = "The title cannot be written: " + why + ".";
         return std::nullopt;
     }
-    auto list = subjectListWith(readWholeFile(resolveDataFile(kSubjectListFile)), options.subject, *cp437Title,
-                                added, problem);
+    // A list that is there and cannot be read is no missing list: taken
+    // for one, it would be replaced by a list of this subject alone.
+    std::string path = resolveDataFile(kSubjectListFile), content;
+    if (!readFileIfThere(path, content, problem)) return std::nullopt;
+    std::optional<std::string> current;
+    if (access(path.c_str(), F_OK) == 0) current = std::move(content);
+    auto list = subjectListWith(current, options.subject, *cp437Title, added, problem);
     // certprep's subject list has room for this much of a new title.
     if (*added && cp437Title->size() > kMaxTitle) {
         *problem = "A title has at most " + std::to_string(kMaxTitle) + " characters.";
@@ -140,18 +146,18 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         return kExitFailed;
     }
 
-    SubjectPair bank(options.subject);
-    if (!bank.settle(&problem)) {
-        err << "certprep-bank: " << problem << "\n";
+    SubjectPair bank;
+    if (!bank.open(options.subject, &problem)) {
+        err << "certprep-bank: " << problem << "; nothing imported\n";
         return kExitFailed;
     }
-    bank.readAsTheyStand();
     std::vector<BankQuestion> questions;
     if (!options.replace) {
         auto problems = bank.problems();
         for (const std::string& p : problems) err << p << "\n";
         if (!problems.empty()) {
-            err << "certprep-bank: " << options.subject << " left unchanged; mend its files or import with --replace\n";
+            err << "certprep-bank: " << options.subject
+                << " left unchanged; mend its files in certprep-edit first, so that no question is lost\n";
             return kExitFailed;
         }
         questions = bank.questions();
@@ -234,8 +240,14 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
         err << "certprep-bank: \"" << options.subject << "\" is no subject name\n";
         return kExitFailed;
     }
-    SubjectPair bank(options.subject);
-    bank.readAsTheyStand();
+    // A change cut short is settled first: half of it exported would pair
+    // one subject's questions with another's choices.
+    SubjectPair bank;
+    std::string problem;
+    if (!bank.open(options.subject, &problem)) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
     if (!readWholeFile(bank.questionPath()) && !readWholeFile(bank.answerPath())) {
         err << "certprep-bank: no files of subject " << options.subject << " here\n";
         return kExitFailed;
@@ -271,7 +283,6 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
         out << text;
         return status;
     }
-    std::string problem;
     if (!replaceFile(options.output, text, &problem)) {
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;
@@ -292,34 +303,43 @@ int runCheck(std::ostream& out, std::ostream& err) {
 
 int runScores(bool csv, const ScoreFilter& filter, std::ostream& out, std::ostream& err) {
     std::string path = resolveDataFile(kScoreFile);
-    auto log = readWholeFile(path);
-    if (!log) {
+    std::string problem, log;
+    if (!readFileIfThere(path, log, &problem)) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
+    if (access(path.c_str(), F_OK) != 0) {
         err << "certprep-bank: no score log (" << kScoreFile << ") here\n";
         return kExitFailed;
     }
-    out << (csv ? scoreCsv(*log, filter) : scoreTable(*log, filter));
-    if (size_t extra = log->size() % ScoreRecord::kLength) {
+    out << (csv ? scoreCsv(log, filter) : scoreTable(log, filter));
+    if (size_t extra = log.size() % ScoreRecord::kLength) {
         err << path << ": " << extra << " bytes past the last whole record left out\n";
         return kExitProblems;
     }
     return kExitOk;
 }
 
-int runPrint(const std::string& stream, const std::string& pdf, std::ostream& out, std::ostream& err) {
+int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string& stream = options.stream;
     auto bytes = readWholeFile(stream);
     if (!bytes) {
         err << "certprep-bank: cannot read " << stream << "\n";
         return kExitFailed;
     }
-    std::string target = pdf;
+    std::string target = options.pdf;
     if (target.empty()) {
         auto slash = stream.rfind('/');
         auto dot = stream.rfind('.');
         target = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? stream : stream.substr(0, dot)) + ".pdf";
     }
     std::string problem;
-    if (!renderPrintoutPdf(*bytes, target, &problem)) {
+    long pages = 0;
+    std::string_view printed = options.last ? lastWrittenTest(*bytes) : std::string_view(*bytes);
+    if (!renderPrintoutPdf(printed, target, &problem, &pages)) {
         err << "certprep-bank: " << problem << "\n";
+        if (pages > kMaxPdfPages && !options.last)
+            err << "certprep-bank: print --last " << stream << " makes a PDF of its last written test alone\n";
         return kExitFailed;
     }
     out << "wrote " << target << "\n";
@@ -328,12 +348,16 @@ int runPrint(const std::string& stream, const std::string& pdf, std::ostream& ou
 
 int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream& err) {
     std::string path = resolveDataFile(kScoreFile);
-    auto log = readWholeFile(path);
-    if (!log) {
+    std::string problem, log;
+    if (!readFileIfThere(path, log, &problem)) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
+    if (access(path.c_str(), F_OK) != 0) {
         err << "certprep-bank: no score log (" << kScoreFile << ") here\n";
         return kExitFailed;
     }
-    std::vector<ProgressGroup> groups = gatherProgress(*log, options.filter);
+    std::vector<ProgressGroup> groups = gatherProgress(log, options.filter);
     if (groups.empty()) {
         err << "certprep-bank: no tests in the score log" << (options.filter.student.empty() && options.filter.subject.empty() ? "" : " for that student or subject") << "\n";
         return kExitProblems;
@@ -354,7 +378,6 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
             for (const ScoreRecord& r : g.tests) page.scores.push_back(r.scorePercent);
             pages.push_back(std::move(page));
         }
-        std::string problem;
         if (!renderProgressPdf(pages, options.pdf, &problem)) {
             err << "certprep-bank: cannot write " << options.pdf << ": " << problem << "\n";
             return kExitFailed;

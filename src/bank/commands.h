@@ -48,5 +48,10 @@ struct ProgressOptions {
     double retention = 0.9;
 };
 int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream& err);
-// `pdf` empty: the stream's name with ".pdf" in place of its extension.
-int runPrint(const std::string& stream, const std::string& pdf, std::ostream& out, std::ostream& err);
+
+struct PrintOptions {
+    std::string stream;
+    std::string pdf;    // empty: the stream's name with ".pdf" in place of its extension
+    bool last = false;  // only the last written test of the stream
+};
+int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err);

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "files/data_files.h"
-#include "files/replace_file.h"
 #include "files/safe_replace.h"
 
 SubjectPair::SubjectPair(const std::string& baseName)
@@ -24,12 +23,9 @@ bool SubjectPair::open(const std::string& baseName, std::string* problem) {
     return settle(problem) && reload(problem);
 }
 
-void SubjectPair::readAsTheyStand() {
-    questions_ = readWholeFile(questionPath_).value_or("");
-    answers_ = readWholeFile(answerPath_).value_or("");
-}
-
 bool SubjectPair::settle(std::string* problem) const { return settleFilePair(questionPath_, answerPath_, problem); }
+
+bool SubjectPair::readAsTheyStand(std::string* problem) { return reload(problem); }
 
 bool SubjectPair::reload(std::string* problem) {
     return readFileIfThere(questionPath_, questions_, problem) && readFileIfThere(answerPath_, answers_, problem);
@@ -60,19 +56,12 @@ std::vector<std::string> SubjectPair::problems() const {
     return found;
 }
 
-std::vector<std::string> SubjectPair::leftoverTempFiles() const {
-    std::vector<std::string> left;
-    for (const std::string& path : {questionPath_, answerPath_})
-        if (readWholeFile(tempFileFor(path))) left.push_back(tempFileFor(path));
-    return left;
-}
+std::vector<std::string> SubjectPair::pendingChange() const { return pendingChangeFiles(questionPath_, answerPath_); }
 
 bool SubjectPair::writePair(long n, const QuestionRecord& question, const AnswerRecord& answer, std::string* problem) {
-    // The answer goes first: a crash between the two writes then leaves at
-    // worst an answer past the last question, which nothing reads, rather
-    // than a question that has no answer.
-    bool ok = writeRecordSynced(answerPath_, AnswerRecord::kLength, n, answer.encode(), problem) &&
-              writeRecordSynced(questionPath_, QuestionRecord::kLength, n, question.encode(), problem);
+    // Both records or neither: a question shown with another's choices is
+    // worse than an edit lost.
+    bool ok = replaceRecordPair(questionPath_, answerPath_, n, question.encode(), answer.encode(), problem);
     std::string ignored;
     reload(ok ? problem : &ignored);
     return ok;

@@ -25,8 +25,10 @@ public:
     // Missing files are an empty subject; a file that is there and cannot
     // be read is a problem, never an empty subject.
     bool open(const std::string& baseName, std::string* problem);
-    // Reads both files as they stand; a file that cannot be read is empty.
-    void readAsTheyStand();
+    // Reads both files as they stand, settling nothing: what a crash left
+    // is seen as it is. False, with the reason, for a file that is there
+    // and cannot be read.
+    bool readAsTheyStand(std::string* problem);
     // Completes, or throws away, a replacement of the pair that an earlier
     // run left cut short. False, with the reason, when it cannot be settled.
     bool settle(std::string* problem) const;
@@ -49,8 +51,8 @@ public:
     // What the files say is wrong with them as a pair: partial records or
     // counts that differ. Empty when they are sound.
     std::vector<std::string> problems() const;
-    // The temporary files a replacement of the pair leaves when it is cut short.
-    std::vector<std::string> leftoverTempFiles() const;
+    // The journal and temporary files of a change that was cut short.
+    std::vector<std::string> pendingChange() const;
 
     // Rewrites record n of both files in place.
     bool replace(long n, const QuestionRecord& question, const AnswerRecord& answer, std::string* problem);

@@ -42,7 +42,9 @@ struct Strike {
 
 // Everything struck in one cell, in the order first struck.
 using Cell = std::vector<Strike>;
-using Line = std::array<Cell, kColumns>;
+// Only as long as its last struck cell: most of a page is blank, and a
+// page is made for every form feed.
+using Line = std::vector<Cell>;
 
 struct Page {
     std::vector<Line> lines = std::vector<Line>(kLinesPerPage);
@@ -87,7 +89,9 @@ private:
     }
 
     void strike(unsigned char c) {
-        Cell& cell = page_.lines[line_][column_];
+        Line& line = page_.lines[line_];
+        if (line.size() <= static_cast<size_t>(column_)) line.resize(static_cast<size_t>(column_) + 1);
+        Cell& cell = line[static_cast<size_t>(column_)];
         page_.printed = true;
         for (Strike& s : cell) {
             if (s.byte == c) {
@@ -204,8 +208,8 @@ void drawLine(HPDF_Page page, const Fonts& fonts, int line, const Line& cells) {
         runStart = -1;
         run.clear();
     };
-    for (int col = 0; col < kColumns; ++col) {
-        const Cell& cell = cells[col];
+    for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
+        const Cell& cell = cells[static_cast<size_t>(col)];
         if (cell.empty()) {
             if (runStart >= 0) run += ' ';
             continue;
@@ -219,8 +223,8 @@ void drawLine(HPDF_Page page, const Fonts& fonts, int line, const Line& cells) {
         run += shown(fonts, cell.front().byte);
     }
     flush();
-    for (int col = 0; col < kColumns; ++col) {
-        const Cell& cell = cells[col];
+    for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
+        const Cell& cell = cells[static_cast<size_t>(col)];
         for (size_t k = 1; k < cell.size(); ++k)
             drawText(page, cell[k].times > 1 ? fonts.bold : fonts.regular, line, col,
                      shown(fonts, cell[k].byte));
@@ -245,21 +249,33 @@ void drawPage(HPDF_Doc doc, const Fonts& fonts, const Page& p) {
     HPDF_Page_EndText(page);
 }
 
-std::optional<std::string> buildPdf(std::string_view stream, std::string* problem) {
+std::optional<std::string> buildPdf(std::string_view stream, std::string* problem, long* pages, bool compressed) {
     HaruError error;
-    Doc doc(HPDF_New(onHaruError, &error));
+    // A pool of blocks in place of a malloc for each of the many small
+    // objects a document is made of.
+    Doc doc(HPDF_NewEx(onHaruError, nullptr, nullptr, 65536, &error));
     if (!doc) {
         if (problem) *problem = "PDF library could not start";
         return std::nullopt;
     }
-    HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
+    HPDF_SetCompressionMode(doc.get(), compressed ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, "certprep");
     Fonts fonts = chooseFonts(doc.get());
+    // Past the most pages a PDF holds the pages are only counted, so the
+    // caller learns how long the stream is without the library failing on it.
+    long ejected = 0;
     Paper paper([&](const Page& p) {
-        if (error.code == HPDF_OK) drawPage(doc.get(), fonts, p);
+        if (++ejected <= kMaxPdfPages && error.code == HPDF_OK) drawPage(doc.get(), fonts, p);
     });
     paper.feed(stream);
     paper.finish();
+    if (pages) *pages = ejected;
+    if (ejected > kMaxPdfPages) {
+        if (problem)
+            *problem = "the printout fills " + std::to_string(ejected) + " pages, more than the " +
+                       std::to_string(kMaxPdfPages) + " one PDF can hold";
+        return std::nullopt;
+    }
     std::string bytes;
     if (error.code == HPDF_OK) HPDF_SaveToStream(doc.get());
     if (error.code == HPDF_OK) {
@@ -277,9 +293,36 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
 
 }  // namespace
 
-bool renderPrintoutPdf(std::string_view stream, const std::string& path, std::string* problem) {
-    auto bytes = buildPdf(stream, problem);
+std::optional<std::string> printoutPdf(std::string_view stream, std::string* problem, long* pages, bool compressed) {
+    return buildPdf(stream, problem, pages, compressed);
+}
+
+bool renderPrintoutPdf(std::string_view stream, const std::string& path, std::string* problem, long* pages) {
+    auto bytes = buildPdf(stream, problem, pages, true);
     // Replaced whole, so that a failure leaves the previous PDF or none,
     // never half of one.
     return bytes && replaceFile(path, *bytes, problem);
+}
+
+std::string_view lastWrittenTest(std::string_view stream) {
+    // A written test ends its answer key with two form feeds. Its answer
+    // sheet opens with a form feed too, which follows the page break of a
+    // full last question page: two form feeds followed by the sheet's title
+    // are no test's end.
+    constexpr std::string_view kEnd = "\f\r\n\f\r\n", kSheet = "ANSWER SHEET";
+    size_t sheet = stream.rfind(kSheet);
+    if (sheet == std::string_view::npos) return stream;
+    size_t end = stream.find(kEnd, sheet);
+    end = end == std::string_view::npos ? stream.size() : end + kEnd.size();
+    size_t start = 0;
+    for (size_t before = sheet; before > 0;) {
+        size_t mark = stream.rfind(kEnd, before - 1);
+        if (mark == std::string_view::npos) break;
+        if (stream.substr(mark + kEnd.size(), kSheet.size()) != kSheet) {
+            start = mark + kEnd.size();
+            break;
+        }
+        before = mark;
+    }
+    return stream.substr(start, end - start);
 }

@@ -1,5 +1,6 @@
 // The code page 437 table and its reverse lookup.
 #include "platform/cp437.h"
+#include "platform/fault.h"
 
 #include <unordered_map>
 
@@ -130,6 +131,49 @@ std::string cp437TextToUtf8(const std::string& text) {
     for (unsigned char c : text) {
         if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
         else appendUtf8(out, kGlyphs[c]);
+    }
+    return out;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence of a printable character at `at`, or 0:
+// C1 controls, overlong forms and cut sequences do not count.
+size_t printableUtf8Length(std::string_view text, size_t at) {
+    auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u; };
+    auto follows = [&](size_t k) { return (byte(k) & 0xC0u) == 0x80u; };
+    unsigned lead = byte(0);
+    if (lead == 0xC2) return follows(1) && byte(1) >= 0xA0 ? 2 : 0;
+    if (lead > 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!follows(1) || !follows(2)) return 0;
+        if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0)) return 0;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!follows(1) || !follows(2) || !follows(3)) return 0;
+        if ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90)) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string printableReport(std::string_view what) {
+    std::string out;
+    for (size_t k = 0; k < what.size();) {
+        auto c = static_cast<unsigned char>(what[k]);
+        if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
+            ++k;
+        } else if (size_t length = c >= 0x80 ? printableUtf8Length(what, k) : 0) {
+            out.append(what.substr(k, length));
+            k += length;
+        } else {
+            out += cp437ToUtf8(c);
+            ++k;
+        }
     }
     return out;
 }

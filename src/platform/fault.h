@@ -11,15 +11,11 @@ struct Fault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A fault report as it may go to the terminal: names in it come from
-// files.lst and other outside text, so control codes become '?' and can
-// never act on the terminal.
-inline std::string printableReport(std::string_view what) {
-    std::string out(what);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    return out;
-}
+// A report as it may go to the terminal: names in it come from files.lst
+// and other outside text, so each control code shows as the glyph the
+// screens give its byte and can never act on the terminal. Text that is
+// already UTF-8 (a system message in the user's language) stays as it is.
+std::string printableReport(std::string_view what);
 
 class FaultRule {
 public:

@@ -16,6 +16,9 @@ Asked ReviewWrongAnswers(Run& run) {
     for (int entry = 1; entry <= run.wrongCount; ++entry) {
         if (auto bytes = run.wrongFile.read(entry)) run.wrongAnswerRecord = WrongAnswerRecord::decode(*bytes);
         const WrongAnswerRecord& logged = run.wrongAnswerRecord;
+        // A log older than the subject's files may name a question that
+        // is gone or no longer askable; such an entry is passed over.
+        if (!IsAskable(run, logged.questionNumber)) continue;
         run.shownNumber = logged.questionNumber;
         LoadQuestion(run, logged.questionNumber);
         io.setColor(14, 1);

@@ -13,6 +13,22 @@
 
 namespace {
 
+// A question is asked only with its answer record and a right choice that
+// is one of its five: one without would be scored by a blank choice, and a
+// right choice of 0 would make every question left to time out a right one.
+void FindAskableQuestions(Run& run) {
+    run.askableQuestions.clear();
+    const long whole = std::min({run.questionFile.wholeRecords(), run.answerFile.wholeRecords(),
+                                 static_cast<long>(kMaxQuestions)});
+    for (long n = 1; n <= whole; ++n) {
+        auto bytes = run.answerFile.read(static_cast<double>(n));
+        if (!bytes) continue;
+        int right = AnswerRecord::decode(*bytes).correctChoice;
+        if (right >= 1 && right <= 5) run.askableQuestions.push_back(static_cast<int>(n));
+    }
+    run.questionsInFile = static_cast<float>(run.askableQuestions.size());
+}
+
 void OpenSubjectFiles(Run& run) {
     const std::string questions = resolveDataFile(run.chosenFile + ".que");
     const std::string answers = resolveDataFile(run.chosenFile + ".ans");
@@ -27,8 +43,7 @@ void OpenSubjectFiles(Run& run) {
         run.wrongFile.open(resolveDataFile(run.chosenFile + ".wrg"), WrongAnswerRecord::kLength);
         run.wrongCount = static_cast<float>(run.wrongFile.lengthBytes() / static_cast<long long>(WrongAnswerRecord::kLength));
     }
-    run.questionsInFile =
-        static_cast<float>(run.questionFile.lengthBytes()) / static_cast<float>(QuestionRecord::kLength);
+    FindAskableQuestions(run);
 }
 
 // The subject's questions as the history knows them; in practice mode the
@@ -40,10 +55,16 @@ void OrderForPractice(Run& run) {
     auto answers = readWholeFile(resolveDataFile(run.chosenFile + ".ans"));
     if (!questions || !answers) return;
     run.questionKeys = questionKeys(*questions, *answers);
-    const int count = WholeQuestions(run);
-    if (!run.practiceMode || static_cast<int>(run.questionKeys.size()) < count) return;
-    run.questionKeys.resize(static_cast<size_t>(count));
-    auto order = run.history->practiceOrder(run.takerName, run.chosenFile, run.questionKeys,
+    if (!run.practiceMode) return;
+    // Only the questions a test may ask take part in the order.
+    const size_t count = static_cast<size_t>(WholeQuestions(run));
+    std::vector<QuestionKey> offered;
+    for (size_t i = 0; i < count; ++i) {
+        auto record = static_cast<size_t>(run.askableQuestions[i]);
+        if (record > run.questionKeys.size()) return;
+        offered.push_back(run.questionKeys[record - 1]);
+    }
+    auto order = run.history->practiceOrder(run.takerName, run.chosenFile, offered,
                                             [&run] { return run.io.randomFraction(); });
     if (!order) return;
     for (size_t i = 0; i < order->size(); ++i) run.questionOrder[i + 1] = static_cast<float>((*order)[i]);
@@ -53,7 +74,11 @@ void OrderForPractice(Run& run) {
 
 int WholeQuestions(const Run& run) {
     double whole = std::floor(static_cast<double>(run.questionsInFile));
-    return static_cast<int>(std::clamp(whole, 0.0, static_cast<double>(kMaxQuestions)));
+    return static_cast<int>(std::clamp(whole, 0.0, static_cast<double>(run.askableQuestions.size())));
+}
+
+bool IsAskable(const Run& run, double n) {
+    return std::binary_search(run.askableQuestions.begin(), run.askableQuestions.end(), toWhole(n));
 }
 
 Step PrepareTest(Run& run) {
@@ -99,7 +124,7 @@ Step PrepareTest(Run& run) {
 void ShuffleQuestions(Run& run) {
     auto& io = run.io;
     const int count = WholeQuestions(run);
-    for (int i = 1; i <= count; ++i) run.questionPool[i] = static_cast<float>(i);
+    for (int i = 1; i <= count; ++i) run.questionPool[i] = static_cast<float>(run.askableQuestions[static_cast<size_t>(i - 1)]);
     run.remainingCount = static_cast<float>(count);
     io.seedRandom(io.clockSeconds());
     for (int position = 1; position <= count; ++position) {

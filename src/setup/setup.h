@@ -10,9 +10,11 @@ struct Run;
 Step PrepareTest(Run& run);
 void ShuffleQuestions(Run& run);
 
-// The questions a subject can really serve: its whole records, at most as
-// many as questionOrder holds.
+// The questions a subject can really serve: those with both records and a
+// right choice of 1 to 5, at most as many as questionOrder holds.
 int WholeQuestions(const Run& run);
+// Whether record n is one of the questions a test of the subject may ask.
+bool IsAskable(const Run& run, double n);
 
 // Question record n and the answer record that belongs to it, into the
 // buffers that the screens and the printer use. A read that the fault rule

@@ -39,6 +39,8 @@ struct Run {
     double answeringSeconds = 0;
     std::array<float, kMaxQuestions + 1> questionOrder{};
     std::array<float, kMaxQuestions + 1> questionPool{};
+    // The record numbers a test of the chosen subject may ask, in order.
+    std::vector<int> askableQuestions;
     float remainingCount = 0;
     float shownNumber = 0, givenChoice = 0;
     float printedCount = 0, questionsOnPage = 0;

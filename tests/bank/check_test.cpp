@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
+#include "bank/command_line.h"
 #include "bank/commands.h"
 #include "support/harness.h"
 
@@ -31,6 +33,8 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
         std::vector<std::string> problems;
     } cases[] = {
         {"no subject list", [](Harness&) {}, {"files.lst: missing"}},
+        {"a subject list that cannot be read", [](Harness&) { mkdir("files.lst", 0755); },
+         {"cannot read files.lst: Is a directory"}},
         {"a list that ends inside an entry",
          [](Harness& h) {
              sound(h, "A", 1);
@@ -61,7 +65,8 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
              h.dir.write("HALF.que", questionFileBytes(questions(1)));
              h.dir.write("files.lst", "HALF,Half\r\nNONE,None\r\n");
          },
-         {"HALF.ans: missing", "HALF.que holds 1 question but HALF.ans holds 0 answers", "NONE.que: missing",
+         {"HALF.ans: missing", "HALF.que holds 1 question but HALF.ans holds 0 answers",
+          "HALF.que record 1: no answer record, so no test asks it", "NONE.que: missing",
           "NONE.ans: missing"}},
         {"partial records and counts that differ",
          [](Harness& h) {
@@ -70,7 +75,7 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
              h.dir.write("files.lst", "P,Partial\r\n");
          },
          {"P.que: 397 bytes are not a whole number of 197-byte records (3 bytes past record 2)",
-          "P.que holds 2 questions but P.ans holds 1 answer"}},
+          "P.que holds 2 questions but P.ans holds 1 answer", "P.que record 2: no answer record, so no test asks it"}},
         {"right choices outside 1-5 or on a blank choice",
          [](Harness& h) {
              h.writeSubject("R", questions(4),
@@ -86,13 +91,36 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
              h.dir.write("files.lst", "BIG,Big\r\n");
          },
          {"BIG.que: 1001 questions, more than the 1000 a test can draw from"}},
-        {"a write cut short",
+        {"a change cut short: its journal and temporary files",
          [](Harness& h) {
              sound(h, "CUT", 1);
-             h.dir.write("CUT.ans.tmp", answerFileBytes(answers(2)));
+             h.dir.write("CUT.que.jnl", "certprep pair journal\nrecord 1\n");
+             h.dir.write("CUT.ans.tmp.Ab12Cd", answerFileBytes(answers(2)));
              h.dir.write("files.lst", "CUT,Cut\r\n");
          },
-         {"CUT.ans.tmp: left by a write that was cut short; an import of CUT finishes it"}},
+         {"CUT.que.jnl: left by a change of CUT that was cut short; the next program to open CUT settles it",
+          "CUT.ans.tmp.Ab12Cd: left by a change of CUT that was cut short; the next program to open CUT settles it"}},
+        {"a temporary file of the list",
+         [](Harness& h) {
+             sound(h, "A", 1);
+             h.dir.write("files.lst", "A,Alpha\r\n");
+             h.dir.write("files.lst.tmp.Ab12Cd", "A,Al");
+         },
+         {"files.lst.tmp.Ab12Cd: left by a write of files.lst that was cut short; remove it"}},
+        {"a file that is there and cannot be read",
+         [](Harness& h) {
+             h.dir.write("U.ans", answerFileBytes(answers(1)));
+             mkdir("U.que", 0755);
+             h.dir.write("files.lst", "U,Unreadable\r\n");
+         },
+         {"cannot read U.que: Is a directory"}},
+        {"a title longer than the subject list shows",
+         [](Harness& h) {
+             sound(h, "T", 1);
+             sound(h, "F", 1);
+             h.dir.write("files.lst", "T," + std::string(55, 't') + "\r\nF," + std::string(54, 'f') + "\r\n");
+         },
+         {"files.lst entry 1: title of 55 characters; the subject list shows 54"}},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -116,4 +144,15 @@ TEST(Check, PassesASoundDirectory) {
     EXPECT_EQ(runCheck(out, err), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "2 subjects, 5 questions, no problems\n");
     EXPECT_EQ(err.str(), "");
+}
+
+TEST(Check, ShowsBytesFromTheListAsTheScreensDo) {
+    Harness h;
+    h.dir.write("files.lst", "A\x1b]52;c;cHduZWQ=\x07\x1b[2J,evil\r\n");
+    std::ostringstream out, err;
+    const char* argv[] = {"certprep-bank", "check"};
+    EXPECT_EQ(runCommandLine(2, argv, out, err), kExitProblems);
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\x07'), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("A\u2190]52;c;cHduZWQ=\u2022\u2190[2J"), std::string::npos) << err.str();
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "bank/command_line.h"
+#include "pdf/printout_pdf.h"
 #include "support/command.h"
 #include "support/harness.h"
 
@@ -154,4 +155,56 @@ TEST(CommandLine, DirNamesTheDataDirectory) {
     Outcome missing = bank({"--dir", "no-such-dir", "scores"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot use no-such-dir as the data directory"), std::string::npos) << missing.err;
+}
+
+namespace {
+
+// A written test as certprep prints it, cut down: question sheets, the
+// answer sheet after a form feed, the key ending in two form feeds.
+std::string writtenTest(const std::string& question, bool fullLastPage) {
+    std::string sheets = "  1. " + question + "\r\n\r\n\r\n";
+    if (fullLastPage) sheets += "\f\r\n";
+    return sheets + "\f\r\nANSWER SHEET\r\n  1) O  O  O  O  O\r\n\f\r\n\r\n\r\n  1) *\b*  .  .  .  .\r\n\f\r\n\f\r\n";
+}
+
+}  // namespace
+
+TEST(CommandLine, PrintLastRendersOnlyTheLastWrittenTest) {
+    const struct {
+        const char* what;
+        std::string stream;
+    } cases[] = {
+        {"after a test that ended on a full page", writtenTest("Earlier", true) + writtenTest("Latest", false)},
+        {"ending on a full page itself", writtenTest("Earlier", false) + writtenTest("Latest", true)},
+        {"with an unfinished test after it", writtenTest("Earlier", false) + writtenTest("Latest", false) + "  1. Cut"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("printer.prn", c.stream);
+        Outcome o = bank({"print", "--last", "printer.prn", "-o", "last.pdf"});
+        EXPECT_EQ(o.status, 0) << c.what << ": " << o.err;
+        std::string text = runCommand("pdftotext -layout last.pdf -").output;
+        EXPECT_NE(text.find("1. Latest"), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(text.find("Earlier"), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(text.find("Cut"), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_NE(text.find("ANSWER SHEET"), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+TEST(CommandLine, PrintOfAStreamTooLongForOnePdfNamesLast) {
+    // Each test fills four pages, the blank one its two last form feeds
+    // give included: 8192 of them are one page more than a PDF holds.
+    TempDir dir;
+    std::string stream;
+    for (int test = 0; test < 8192; ++test) stream += writtenTest("Earlier", false);
+    dir.write("printer.prn", stream + writtenTest("Latest", false));
+    Outcome o = bank({"print", "printer.prn"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err,
+              "certprep-bank: the printout fills 32772 pages, more than the 32767 one PDF can hold\n"
+              "certprep-bank: print --last printer.prn makes a PDF of its last written test alone\n");
+    EXPECT_FALSE(dir.exists("printer.pdf"));
+    Outcome last = bank({"print", "--last", "printer.prn"});
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(runCommand("pdfinfo printer.pdf | grep Pages").output, "Pages:           4\n");
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "bank/commands.h"
 #include "support/harness.h"
@@ -119,7 +120,13 @@ TEST(Import, RefusesWhatWouldBreakTheListOrTheBank) {
          },
          "NEW", "",
          "NEW.que holds 2 questions but NEW.ans holds 1 answer\n"
-         "certprep-bank: NEW left unchanged; mend its files or import with --replace\n"},
+         "certprep-bank: NEW left unchanged; mend its files in certprep-edit first, so that no question is lost\n"},
+        {"a subject that is there and cannot be read",
+         [](TempDir& d) {
+             d.write("NEW.ans", std::string(AnswerRecord::kLength, ' '));
+             mkdir("NEW.que", 0755);
+         },
+         "NEW", "", "certprep-bank: cannot read NEW.que: Is a directory; nothing imported\n"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -172,18 +179,46 @@ TEST(Import, StopsAtAThousandQuestions) {
     EXPECT_EQ(countOf(dir, "FULL"), 1000u);
 }
 
-TEST(Import, FinishesAPairThatAnEarlierRunLeftCutShort) {
+TEST(Import, ASubjectListThatCannotBeReadIsNeverReplaced) {
     TempDir dir;
-    // The question file was already renamed into place; the answer file's
-    // flushed replacement still waits under its temporary name.
-    dir.write("CUT.que", std::string(2 * QuestionRecord::kLength, 'q'));
-    dir.write("CUT.ans", std::string(AnswerRecord::kLength, 'a'));
-    dir.write("CUT.ans.tmp", std::string(2 * AnswerRecord::kLength, 'n'));
-    dir.write("files.lst", "CUT,Cut\r\n");
     dir.write("q.txt", aiken({"Q?"}));
-    Outcome o = import("q.txt", "CUT");
-    EXPECT_EQ(o.status, kExitOk) << o.err;
-    EXPECT_EQ(dir.read("CUT.ans").substr(0, 2 * AnswerRecord::kLength), std::string(2 * AnswerRecord::kLength, 'n'));
-    EXPECT_EQ(countOf(dir, "CUT"), 3u);
-    EXPECT_FALSE(dir.exists("CUT.ans.tmp"));
+    ASSERT_EQ(mkdir("files.lst", 0755), 0);
+    Outcome o = import("q.txt", "NEW");
+    EXPECT_EQ(o.status, kExitFailed);
+    EXPECT_EQ(o.err, "certprep-bank: cannot read files.lst: Is a directory. Nothing imported.\n");
+    EXPECT_FALSE(dir.exists("NEW.que"));
+}
+
+// An import killed between its two renames: the question file is new, the
+// answer file's replacement waits under its temporary name, and the
+// journal names both. Whatever reads the subject next finishes the change.
+TEST(Import, ReadersFinishAPairThatAnEarlierRunLeftCutShort) {
+    auto setUp = [](TempDir& dir) {
+        dir.write("CUT.que", std::string(2 * QuestionRecord::kLength, 'q'));
+        dir.write("CUT.ans", std::string(AnswerRecord::kLength, 'a'));
+        dir.write("CUT.ans.tmp.Ab12Cd", std::string(2 * AnswerRecord::kLength, 'n'));
+        dir.write("CUT.que.jnl", "certprep pair journal\nfiles\nCUT.que.tmp.Zz99Zz\nCUT.ans.tmp.Ab12Cd\n");
+        dir.write("files.lst", "CUT,Cut\r\n");
+    };
+    {
+        TempDir dir;
+        setUp(dir);
+        dir.write("q.txt", aiken({"Q?"}));
+        Outcome o = import("q.txt", "CUT");
+        EXPECT_EQ(o.status, kExitOk) << o.err;
+        EXPECT_EQ(dir.read("CUT.ans").substr(0, 2 * AnswerRecord::kLength), std::string(2 * AnswerRecord::kLength, 'n'));
+        EXPECT_EQ(countOf(dir, "CUT"), 3u);
+        EXPECT_FALSE(dir.exists("CUT.ans.tmp.Ab12Cd") || dir.exists("CUT.que.jnl"));
+    }
+    {
+        TempDir dir;
+        setUp(dir);
+        std::ostringstream out, err;
+        ExportOptions o;
+        o.subject = "CUT";
+        runExport(o, out, err);
+        EXPECT_EQ(err.str().find("holds 2 questions but"), std::string::npos) << err.str();
+        EXPECT_EQ(dir.read("CUT.ans"), std::string(2 * AnswerRecord::kLength, 'n'));
+        EXPECT_FALSE(dir.exists("CUT.que.jnl"));
+    }
 }

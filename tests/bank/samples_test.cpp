@@ -28,7 +28,7 @@ TEST(Samples, ImportCleanlyIntoADirectoryThatPassesTheCheck) {
         o.subject = s.name;
         EXPECT_EQ(runImport(o, out, err), kExitOk) << s.name << "\n" << err.str();
         SubjectPair pair(s.name);
-        pair.readAsTheyStand();
+        ASSERT_TRUE(pair.readAsTheyStand(nullptr));
         EXPECT_GE(pair.questions().size(), 40u) << s.name;
     }
     EXPECT_EQ(dir.read("files.lst"), *list);   // every subject was listed already

@@ -35,7 +35,7 @@ TEST(HostileFiles, AHundredMegabyteQuestionFileServesItsFirst1000Questions) {
     int fd = open("big.que", O_CREAT | O_WRONLY, 0644);
     ASSERT_EQ(ftruncate(fd, 100L * 1024 * 1024), 0);  // reads as zero-filled records
     close(fd);
-    h.dir.write("big.ans", answerFileBytes({makeAnswer({"a", "b", "c", "d", "e"}, 1)}));
+    h.dir.write("big.ans", answerFileBytes(std::vector<AnswerRecord>(1001, makeAnswer({"a", "b", "c", "d", "e"}, 1))));
     StartTestOfSubjectOne(h);
     h.keys.type("\x1b");  // abandon at the first question
     h.keys.type("6");
@@ -59,43 +59,45 @@ TEST(HostileFiles, SubjectNamesThatLeaveTheDirectoryNameNoSubject) {
     }
 }
 
-TEST(HostileFiles, TruncatedRecordsReadAsZerosAndAreJudgedWrong) {
+TEST(HostileFiles, TruncatedRecordsAreNeverAsked) {
     Harness h;
     h.dir.write("files.lst", "cut,Cut short\r\n");
-    // One whole question and part of a second; the answer record cut short.
+    // One whole question and part of a second, and the same of their answers.
     h.dir.write("cut.que", questionFileBytes({makeQuestion({"Whole question"}), makeQuestion({"Cut"})}).substr(0, 300));
-    h.dir.write("cut.ans", answerFileBytes({makeAnswer({"Alpha", "Bravo"}, 1)}).substr(0, 100));
+    h.dir.write("cut.ans", answerFileBytes({makeAnswer({"Alpha", "Bravo"}, 1), makeAnswer({"Cut"}, 1)}).substr(0, 400));
     StartTestOfSubjectOne(h);
     // Each key after the verdict's one-second pause, which would take it.
-    h.keys.type("a");          // the right choice was cut off: it reads as 0
-    h.keys.typeAt(2.0, " ");   // results
-    h.keys.typeAt(3.0, "a");   // the review asks it again
-    h.keys.typeAt(7.0, "\x1b" "6");
+    h.keys.type("a");          // right
+    h.keys.typeAt(2.0, " ");   // results; no wrong answer to review
+    h.keys.typeAt(3.0, "\x1b" "6");
     RunProgram(h.run);
-    EXPECT_EQ(h.run.rightCount, 0);
+    EXPECT_EQ(h.run.rightCount, 1);
     std::string log = h.dir.read("test.sco");
     ASSERT_EQ(log.size(), ScoreRecord::kLength);
     EXPECT_EQ(ScoreRecord::decode(log).questionCount, 1) << "a partial record is not a question";
     EXPECT_FALSE(h.dir.exists("cut.wrg"));
 }
 
-TEST(HostileFiles, ARightChoiceFarOutOfRangeEndsTheReviewWithAFault) {
+TEST(HostileFiles, QuestionsWithoutAnswersOrWithRightChoicesOutOfRangeAreLeftOut) {
+    // Left to time out, a question without its answer record, or with a
+    // right choice of 0, would score right; one of 99 or 255 would end the
+    // program at the review. None of them is asked.
     Harness h;
     h.dir.write("files.lst", "bad,Damaged answers\r\n");
-    h.dir.write("bad.que", questionFileBytes({makeQuestion({"Which?"})}));
-    h.dir.write("bad.ans", answerFileBytes({makeAnswer({"a", "b", "c", "d", "e"}, 99)}));
+    h.dir.write("bad.que", questionFileBytes({makeQuestion({"Zero?"}), makeQuestion({"Far?"}), makeQuestion({"Sound?"}),
+                                              makeQuestion({"Unset?"}), makeQuestion({"No answer?"})}));
+    h.dir.write("bad.ans", answerFileBytes({makeAnswer({"a", "b"}, 0), makeAnswer({"a", "b"}, 99),
+                                            makeAnswer({"a", "b"}, 2), makeAnswer({"a", "b"}, 255)}));
     StartTestOfSubjectOne(h);
-    // Wrong; results; wrong again in the review, whose marker row is off the
-    // screen. Each key after the verdict's one-second pause, which would take it.
-    h.keys.type("a");
-    h.keys.typeAt(2.0, " ");
-    h.keys.typeAt(3.0, "b");
-    try {
-        RunProgram(h.run);
-        FAIL() << "the marker row of choice 99 lies off the screen";
-    } catch (const Fault& f) {
-        EXPECT_NE(std::string(f.what()).find("cursor position out of range"), std::string::npos) << f.what();
-    }
+    // Each key after the verdict's one-second pause, which would take it.
+    h.keys.type("a");          // wrong: the one question asked is "Sound?"
+    h.keys.typeAt(2.0, " ");   // results
+    h.keys.typeAt(3.0, "a");   // the review asks it again
+    h.keys.typeAt(7.0, "\x1b" "6");
+    RunProgram(h.run);
+    EXPECT_EQ(h.run.questionsWanted, 1);
     std::string log = h.dir.read("test.sco");
-    EXPECT_EQ(log.size(), ScoreRecord::kLength) << "the score record was written before the review";
+    ASSERT_EQ(log.size(), ScoreRecord::kLength);
+    EXPECT_EQ(ScoreRecord::decode(log).questionCount, 1);
+    EXPECT_EQ(ScoreRecord::decode(log).rightCount, 0);
 }

@@ -269,7 +269,17 @@ TEST(Console, SetPrintWindowMovesTheCursorToItsTop) {
 
 }  // namespace
 
-TEST(FaultReport, ControlCodesFromOutsideTextCannotReachTheTerminal) {
-    EXPECT_EQ(printableReport("cannot open \x1b[2Jnet\x07.que\x7F"), "cannot open ?[2Jnet?.que?");
-    EXPECT_EQ(printableReport("caf\xC3\xA9"), "caf\xC3\xA9");
+TEST(FaultReport, BytesFromOutsideTextShowAsTheScreensShowThem) {
+    const struct {
+        const char* what;
+        std::string in, shown;
+    } cases[] = {
+        {"control codes", "cannot open \x1b[2Jnet\x07.que\x7F", "cannot open \u2190[2Jnet\u2022.que\u2302"},
+        {"a clipboard write", "A\x1b]52;c;cHduZWQ=\x07,evil\r", "A\u2190]52;c;cHduZWQ=\u2022,evil\u266A"},
+        {"a C1 control, raw and as UTF-8", "a\x9b" "2Jb\xc2\x9b" "2J", "a\u00A2" "2Jb\u252C\u00A2" "2J"},
+        {"a code page byte", "\x90lectronique", "\u00C9lectronique"},
+        {"UTF-8 text of the user's language", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"a cut UTF-8 sequence", "x\xE2\x82", "x\u0393\u00E9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(printableReport(c.in), c.shown) << c.what;
 }

@@ -23,6 +23,9 @@ inline void OpenSubject(Harness& h, const std::string& name, const std::vector<i
     run.wrongFile.open(name + ".wrg", WrongAnswerRecord::kLength);
     run.scoreFile.open("test.sco", ScoreRecord::kLength);
     run.questionsInFile = static_cast<float>(correct.size());
+    run.askableQuestions.clear();
+    for (size_t k = 1; k <= correct.size(); ++k)
+        if (correct[k - 1] >= 1 && correct[k - 1] <= 5) run.askableQuestions.push_back(static_cast<int>(k));
     run.wrongCount = static_cast<float>(run.wrongFile.lengthBytes() / 4);
     run.takerName = "Ann Lee";
     run.secondsPerQuestion = 30;

@@ -75,20 +75,17 @@ TEST(ReviewWrongAnswers, AnEmptyLogIsDeletedAtOnce) {
     EXPECT_EQ(h.clock.monotonicSeconds(), 0);
 }
 
-TEST(ReviewWrongAnswers, AnEntryPastTheSubjectReadsAsZeros) {
-    // Record 9 of a subject shortened to 3 questions since it was logged.
-    const struct {
-        const char* key;  // "" lets the time run out
-        const char* verdict;
-        bool marked;
-    } cases[] = {{"", "@ is Right", false}, {"b", "B is Wrong", true}};
-    for (const auto& c : cases) {
-        Harness h;
-        Logged(h, 3, std::string("\x09\x00\x02\x00", 4));
-        if (*c.key) h.keys.typeAt(1.0, c.key);
-        ASSERT_EQ(ReviewWrongAnswers(h.run), Asked::Answered);
-        EXPECT_EQ(h.screen.text(4, 9, 65), std::string(65, '\0'));
-        EXPECT_EQ(h.screen.text(14, 23, 10), c.verdict);
-        EXPECT_EQ(h.screen.text(7, 1, 14) == "Right Answer->", c.marked) << c.verdict;
-    }
+TEST(ReviewWrongAnswers, EntriesThatNoLongerFitThePairArePassedOver) {
+    // Record 9 of a subject shortened to 3 questions since it was logged,
+    // and records 1 and 2 whose right choices are now 0 and 255: none of
+    // them is asked, and the review ends as a review does.
+    Harness h;
+    h.dir.write("alg.wrg", std::string("\x09\x00\x02\x00\x01\x00\x01\x00\x02\x00\x01\x00", 12));
+    OpenSubject(h, "alg", {0, 255, 2});
+    h.run.questionsWanted = 3;
+    ASSERT_EQ(ReviewWrongAnswers(h.run), Asked::Answered) << h.screen.dump();
+    EXPECT_EQ(h.screen.text(1, 1, 10), std::string(10, ' ')) << h.screen.dump();
+    EXPECT_FALSE(h.dir.exists("alg.wrg"));
+    EXPECT_FALSE(h.run.questionFile.isOpen());
+    EXPECT_EQ(h.clock.monotonicSeconds(), 0);
 }

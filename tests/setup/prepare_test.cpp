@@ -32,6 +32,13 @@ bool IsPermutation(const Run& run, int count) {
     return true;
 }
 
+// A subject of `count` questions, every one of them askable.
+void Offer(Run& run, int count) {
+    run.questionsInFile = static_cast<float>(count);
+    run.askableQuestions.clear();
+    for (int n = 1; n <= count; ++n) run.askableQuestions.push_back(n);
+}
+
 }  // namespace
 
 TEST(PrepareTest, AsksNameCountAndTimeOverTheSubjectList) {
@@ -98,12 +105,12 @@ TEST(PrepareTest, TakesCountsAndLimitsAsTypedWithinTheSubject) {
         {5, 0, "-3", "-5", 5, -3, -5},
         // More than the subject holds asks only those it holds.
         {3, 0, "10", "", 3, 3, 120},
-        // A partial record shows as a fraction but is never asked.
-        {2, 6, "", "", 400.0f / 197, 2, 120},
+        // A partial record is never asked, nor counted.
+        {2, 6, "", "", 2, 2, 120},
         {0, 0, "", "", 0, 0, 120},
         {0, 0, "5", "", 0, 0, 120},
         // Only the first 1000 questions of a larger subject fit the order.
-        {1001, 0, "", "", 1001, 1000, 120},
+        {1001, 0, "", "", 1000, 1000, 120},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -120,13 +127,31 @@ TEST(PrepareTest, TakesCountsAndLimitsAsTypedWithinTheSubject) {
     }
 }
 
-TEST(PrepareTest, ShowsAFractionalCountAsItIs) {
+TEST(PrepareTest, OffersOnlyQuestionsWithAnAnswerAndARightChoiceOfOneToFive) {
     Harness h;
-    h.dir.write("odd.que", std::string(400, ' '));
+    std::vector<QuestionRecord> questions;
+    for (int k = 1; k <= 5; ++k) questions.push_back(makeQuestion({"Question " + std::to_string(k)}));
+    // Question 5 has no answer record at all.
+    h.writeSubject("odd", questions,
+                   {makeAnswer({"a", "b"}, 1), makeAnswer({"a", "b"}, 0), makeAnswer({"a", "b"}, 255),
+                    makeAnswer({"a", "b", "c", "d", "e"}, 5)});
+    h.dir.write("odd.que", h.dir.read("odd.que") + "cut");
     h.run.chosenFile = "odd";
-    h.keys.type("Ann\r");
-    EXPECT_THROW(PrepareTest(h.run), ScriptExhausted);
-    EXPECT_EQ(h.screen.row(21), std::string(14, ' ') + "Press <RETURN> for all 2.030457 questions");
+    h.keys.type("Ann\r\r\r");
+    ASSERT_EQ(PrepareTest(h.run), Step::RunReviewTest) << h.screen.dump();
+    EXPECT_EQ(h.run.questionsInFile, 2);
+    EXPECT_EQ(h.run.questionsWanted, 2);
+    std::vector<float> asked{h.run.questionOrder[1], h.run.questionOrder[2]};
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<float>{1, 4}));
+
+    Harness shown;
+    shown.dir.write("odd.que", h.dir.read("odd.que"));
+    shown.dir.write("odd.ans", h.dir.read("odd.ans"));
+    shown.run.chosenFile = "odd";
+    shown.keys.type("Ann\r");
+    EXPECT_THROW(PrepareTest(shown.run), ScriptExhausted);
+    EXPECT_EQ(shown.screen.row(21), std::string(14, ' ') + "Press <RETURN> for all 2 questions");
 }
 
 TEST(PrepareTest, CreatesMissingFilesAndCountsTheLeftOverLog) {
@@ -167,7 +192,7 @@ TEST(ShuffleQuestions, GivesEveryOrderOfASubjectEquallyOften) {
     // 24 000 shuffles of four questions, each seeded from a different time
     // of day: every one of the 24 orders should come up about 1000 times.
     Harness h;
-    h.run.questionsInFile = 4;
+    Offer(h.run, 4);
     std::map<std::vector<float>, int> seen;
     const int kShuffles = 24000;
     for (int k = 0; k < kShuffles; ++k) {
@@ -184,7 +209,7 @@ TEST(ShuffleQuestions, GivesEveryOrderOfASubjectEquallyOften) {
 
     // Each record number should be equally likely in each position of a
     // larger subject, too.
-    h.run.questionsInFile = 10;
+    Offer(h.run, 10);
     int firstIsTen = 0, lastIsOne = 0;
     for (int k = 0; k < 10000; ++k) {
         h.clock.advance(0.01);
@@ -198,20 +223,20 @@ TEST(ShuffleQuestions, GivesEveryOrderOfASubjectEquallyOften) {
 
 TEST(ShuffleQuestions, RewritesOnlyTheSubjectsPositions) {
     Harness h;
-    h.run.questionsInFile = 40;
+    Offer(h.run, 40);
     ShuffleQuestions(h.run);
     auto before = h.run.questionOrder;
-    h.run.questionsInFile = 30;
+    Offer(h.run, 30);
     h.clock.advance(1);
     ShuffleQuestions(h.run);
     EXPECT_TRUE(IsPermutation(h.run, 30));
     for (int k = 31; k <= 40; ++k) EXPECT_EQ(h.run.questionOrder[k], before[k]) << "position " << k;
     EXPECT_EQ(h.run.questionOrder[41], 0);
 
-    h.run.questionsInFile = 1;
+    Offer(h.run, 1);
     ShuffleQuestions(h.run);
     EXPECT_EQ(h.run.questionOrder[1], 1);
-    h.run.questionsInFile = 0;
+    Offer(h.run, 0);
     ShuffleQuestions(h.run);
     EXPECT_EQ(h.run.questionOrder[1], 1);
 }

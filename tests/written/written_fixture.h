@@ -62,6 +62,8 @@ inline void prepareSubject(Harness& h, const std::string& name, float wanted) {
     run.answerFile.open(name + ".ans", AnswerRecord::kLength);
     run.questionsInFile = static_cast<float>(run.questionFile.lengthBytes()) / QuestionRecord::kLength;
     run.questionsWanted = wanted == 0 ? run.questionsInFile : wanted;
+    run.askableQuestions.clear();
+    for (int n = 1; n <= static_cast<int>(run.questionsInFile); ++n) run.askableQuestions.push_back(n);
     int held = WholeQuestions(run);
     for (int i = 1; i <= held; ++i) run.questionOrder[i] = static_cast<float>(held + 1 - i);
 }
