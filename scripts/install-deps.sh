@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
+  libzxing-dev
   tmux poppler-utils
   clang libclang-rt-14-dev
 )
