@@ -77,7 +77,7 @@ void printKeyEntry(Printer& printer, int k, int n, float v) {
     printer.printText(kKeyPatterns[value]);
 }
 
-void printAnswerKey(Printer& printer, const std::array<float, 151>& key) {
+void printAnswerKey(Printer& printer, const WrittenKey& key) {
     for (int i = 0; i < 5; ++i) printer.lineEnd();
     for (int r = 1; r <= 50; ++r) {
         for (int k = 1; k <= 3; ++k) {

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "files/limits.h"
 #include "files/records.h"
 #include "platform/printer.h"
 
@@ -24,6 +25,9 @@ void printAnswerSheet(Printer& printer);
 // value prints nothing; the next entry tabs to its own group.
 void printKeyEntry(Printer& printer, int k, int n, float v);
 
+// A written test's key: entry n is question n's value, entry 0 is not used.
+using WrittenKey = std::array<float, kMaxWrittenQuestions + 1>;
+
 // Five empty lines, the 50 rows of the key for questions 1 to 150 and two
-// form feeds. key[n] is question n's value; key[0] is not used.
-void printAnswerKey(Printer& printer, const std::array<float, 151>& key);
+// form feeds.
+void printAnswerKey(Printer& printer, const WrittenKey& key);

@@ -14,8 +14,7 @@
 #include "paper/written_printout.h"
 #include "pdf/printout_pdf.h"
 #include "shell/run.h"
-#include "shell/steps.h"
-#include "written/written_test.h"
+#include "written/written.h"
 
 namespace {
 
@@ -63,8 +62,8 @@ std::string testIdOf(const std::string& subjects, const DateTime& when) {
 
 // The PDF's answer sheet is the gradable one, as version A, with as many
 // rows as questions were printed; a test with none keeps the printed sheet.
-std::optional<SheetPrint> GradableSheet(const Run& run, const std::array<float, 151>& key, const DateTime& when) {
-    int printed = std::min(static_cast<int>(run.printedCount), kMostQuestionsPerTest);
+std::optional<SheetPrint> GradableSheet(const Run& run, const WrittenKey& key, const DateTime& when) {
+    int printed = std::min(static_cast<int>(run.printedCount), kMaxWrittenQuestions);
     if (printed < 1) return std::nullopt;
     SheetPrint sheet;
     sheet.code.testId = testIdOf(run.writtenSubjects, when);
@@ -79,7 +78,7 @@ std::optional<SheetPrint> GradableSheet(const Run& run, const std::array<float, 
     return sheet;
 }
 
-void FinishPrintout(Run& run, const std::array<float, 151>& key) {
+void FinishPrintout(Run& run, const WrittenKey& key) {
     auto& io = run.io;
     std::string stream = io.printer.stopRecording();
     std::vector<std::string> notes;
@@ -108,7 +107,7 @@ void PrintKeyEntry(Run& run, int k, int n, float v) { printKeyEntry(run.io.print
 Step PrintAnswerKey(Run& run) {
     auto& io = run.io;
     io.faults.skipFaults = true;
-    const std::array<float, 151> key = run.answerKey;   // the PDF's sheet needs it after the key empties it
+    const WrittenKey key = run.answerKey;   // the PDF's sheet needs it after the key empties it
     printAnswerKey(io.printer, key);
     run.answerKey.fill(0);
     FinishPrintout(run, key);

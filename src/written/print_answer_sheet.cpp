@@ -2,7 +2,7 @@
 // bubbles, in three groups of 50, whatever number of questions was printed.
 #include "paper/written_printout.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "written/written.h"
 
 Step PrintAnswerSheet(Run& run) {
     printAnswerSheet(run.io.printer);

@@ -4,21 +4,13 @@
 #include <string>
 
 #include "paper/written_printout.h"
-#include "review/review.h"
+#include "setup/setup.h"
 #include "shell/run.h"
-#include "shell/steps.h"
-#include "written/written_test.h"
+#include "written/written.h"
 
 namespace {
 
 constexpr int kQuestionsPerPage = 6;
-
-// A read dropped under the fault rule leaves the previous question in the
-// buffers, and it is printed and keyed again under the new number.
-void ReadQuestion(Run& run, float recordNumber) {
-    if (auto bytes = run.questionFile.read(recordNumber)) run.questionRecord = QuestionRecord::decode(*bytes);
-    if (auto bytes = run.answerFile.read(recordNumber)) run.answerRecord = AnswerRecord::decode(*bytes);
-}
 
 // The subjects' titles, in the order they joined the test, name it in the PDF.
 void NoteSubject(Run& run) {
@@ -45,13 +37,15 @@ Step PrintQuestionSheets(Run& run) {
     const float held = static_cast<float>(WholeQuestions(run));
     for (float q = 1; q <= run.questionsWanted && q <= held; ++q) {
         run.printedCount += 1;
-        if (run.printedCount > kMostQuestionsPerTest) {
+        if (run.printedCount > kMaxWrittenQuestions) {
             io.moveCursor(12, 20);
             io.printText("You Can Have Only 150 Questions Per Test", true);
             break;
         }
         run.questionsOnPage += 1;
-        ReadQuestion(run, run.questionOrder[static_cast<size_t>(q)]);
+        // A read dropped under the fault rule leaves the previous question
+        // in the buffers, and it is printed and keyed again under the new number.
+        LoadQuestion(run, run.questionOrder[static_cast<size_t>(q)]);
         printQuestionBlock(io.printer, run.printedCount, run.questionRecord, run.answerRecord);
         if (run.questionsOnPage == kQuestionsPerPage) {
             io.printer.printText("\f", true);
@@ -60,7 +54,7 @@ Step PrintQuestionSheets(Run& run) {
         run.answerKey[static_cast<size_t>(run.printedCount)] = run.answerRecord.correctChoice;
     }
 
-    if (run.printedCount > kMostQuestionsPerTest) return Step::PrintAnswerSheet;
+    if (run.printedCount > kMaxWrittenQuestions) return Step::PrintAnswerSheet;
     io.moveCursor(12, 26);
     io.printText("Do you want to add to this test (Y/N)?", true);
     std::string k = io.waitKey();

@@ -64,7 +64,7 @@ std::string writtenTestStream(int count, std::string* key) {
     MemoryPrinter sink;
     FaultRule faults;
     Printer printer(sink, faults);
-    std::array<float, 151> values{};
+    WrittenKey values{};
     for (int n = 1; n <= count; ++n) {
         QuestionRecord q{padded("Question number " + std::to_string(n), 65), padded("", 65), padded("", 65)};
         AnswerRecord a{padded("A) one", 60), padded("B) two", 60), padded("C) three", 60), padded("D) four", 60),
