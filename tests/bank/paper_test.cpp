@@ -131,7 +131,9 @@ TEST(PaperPlan, ShuffledChoicesKeepTheirAnswerAndTheirReferences) {
                 EXPECT_EQ(shown.answer.choiceLine(static_cast<int>(c) + 1).substr(0, 3), choiceLabel(c))
                     << "relabelled";
             }
-            if (textOf(item).starts_with("Which hold?")) EXPECT_EQ(order, "ABCDE") << "all of the above stays last";
+            if (textOf(item).starts_with("Which hold?")) {
+                EXPECT_EQ(order, "ABCDE") << "all of the above stays last";
+            }
             ordersSeen.insert(order);
         }
     }
