@@ -8,8 +8,8 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
-  libzxing-dev
-  tmux poppler-utils
+  libzxing-dev libsqlite3-dev
+  tmux poppler-utils faketime
   clang libclang-rt-14-dev
 )
 

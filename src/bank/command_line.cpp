@@ -3,12 +3,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bank/commands.h"
+#include "bank/history_commands.h"
 #include "bank/paper/paper_command.h"
+#include "history/fsrs.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores, "
@@ -47,6 +51,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     printCmd->add_option("FILE", stream, "raw printer stream")->required();
     printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
 
+    HistoryOptions due;
+    auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
+    dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
+    dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
+
+    HistoryOptions history;
+    auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
+    historyCmd->add_flag("--csv", history.csv, "as CSV for a spreadsheet or another scheduler");
+    historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
+    historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
+
     PaperOptions paper;
     std::uint64_t seed = 0;
     auto* paperCmd = app.add_subcommand(
@@ -82,6 +97,19 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
     if (*checkCmd) return runCheck(out, err);
     if (*scoresCmd) return runScores(csv, out, err);
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (*dueCmd) {
+        due.now = now;
+        auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
+        if (!retention) {
+            err << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
+            return kExitFailed;
+        }
+        due.retention = *retention;
+        return runDue(due, out, err);
+    }
+    if (*historyCmd) return runHistory(history, out, err);
     if (*paperCmd) {
         if (*seedOption) paper.seed = seed;
         return runPaper(paper, out, err);
