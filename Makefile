@@ -17,7 +17,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Only the programs and the sample subjects: the tests are not needed to try it.
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target certprep certprep-edit certprep-bank demo_subjects
 	@scripts/demo.sh $(BUILD)
 
 test: build
@@ -39,8 +41,10 @@ fuzz: deps
 fuzz-smoke: deps
 	@scripts/fuzz.sh 20 $(BUILD)-fuzz
 
-bench: build
-	@cmake --build $(BUILD) --target bench
+# Prints the README's tables of figures, ready to paste.
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target certprep countdown_bench program_bench history_bench >/dev/null
+	@bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

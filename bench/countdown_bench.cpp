@@ -100,9 +100,11 @@ int main(int argc, char** argv) {
     std::string cleanup = "rm -rf '" + dir + "'";
     if (std::system(cleanup.c_str()) != 0) { /* a leftover temporary directory is harmless */ }
 
-    std::printf("question waiting %.1f s: CPU %.3f %% of one core, %.1f bytes/s to the terminal\n", took,
-                100 * cpu / took, bytesPerSecond);
-    std::printf("key to echo and verdict: median %.1f ms, worst %.1f ms over %zu keys\n",
+    // The README's table as it stands there, so its figures are pasted from a run.
+    std::printf("| Measure | Figure |\n|---|---|\n");
+    std::printf("| CPU while a question waits | %.2f %% of one core |\n", 100 * cpu / took);
+    std::printf("| Output to the terminal while a question waits | %.0f bytes per second |\n", bytesPerSecond);
+    std::printf("| Key to its echo and verdict on screen | %.1f ms (median), %.1f ms (worst of %zu) |\n",
                 latencies[latencies.size() / 2], latencies.back(), latencies.size());
     return 0;
 }

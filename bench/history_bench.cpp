@@ -115,12 +115,15 @@ int main(int argc, char** argv) {
     }
     if (!history.report().empty()) return std::fprintf(stderr, "%s\n", history.report().c_str()), 1;
 
-    std::printf("history of %d answers (%d students, %d questions) written in %.1f s\n", kStudents * kAnswersEach,
-                kStudents, kQuestions, filling);
-    std::printf("choosing a practice test's questions: median %.2f ms, worst %.2f ms (%d runs)\n",
-                Median(choosing) * 1e3, *std::max_element(choosing.begin(), choosing.end()) * 1e3, runs);
-    std::printf("writing one answer: median %.3f ms, worst %.2f ms (%d answers)\n", Median(writes) * 1e3,
-                *std::max_element(writes.begin(), writes.end()) * 1e3, runs * 4);
+    std::fprintf(stderr, "history of %d answers (%d students, %d questions) written in %.1f s\n",
+                 kStudents * kAnswersEach, kStudents, kQuestions, filling);
+    // The README's table as it stands there, so its figures are pasted from a run.
+    std::printf("| Measure | Target | Figure |\n|---|---|---|\n");
+    std::printf("| Choosing a practice test's questions: files read, history opened and queried, order made | under "
+                "10 ms | %.1f ms (median of %d; worst %.1f ms) |\n",
+                Median(choosing) * 1e3, runs, *std::max_element(choosing.begin(), choosing.end()) * 1e3);
+    std::printf("| Writing one answer, in its own transaction | under 10 ms | %.2f ms (median of %d; worst %.1f ms) |\n",
+                Median(writes) * 1e3, runs * 4, *std::max_element(writes.begin(), writes.end()) * 1e3);
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

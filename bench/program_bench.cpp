@@ -75,9 +75,21 @@ int main(int argc, char** argv) {
     // results, then the review of whatever was wrong.
     p.send("1");
     p.expect("Two hundred");
-    // Typed ahead: the set-up, five answers, the results key, and answers
-    // for the review; spare keys only redraw the subject list.
-    p.send("1\rBench\r5\r\raaaaa aaaaa");
+    // The set-up typed ahead; then each answer after the verdict's pause
+    // before it, since a key typed during a pause only ends it. Spare
+    // answers for the review only redraw the subject list.
+    p.send("1\rBench\r5\r\r");
+    p.expect("Remaining Time");
+    for (int q = 0; q < 5; ++q) {
+        p.send("a");
+        p.read(1.3);
+    }
+    p.send(" ");
+    p.read(0.3);
+    for (int q = 0; q < 5; ++q) {
+        p.send("a");
+        p.read(2.3);  // the verdict and the right answer's marker
+    }
     p.expect("Use ");
     p.send("\x1b");
     p.expect("MAIN MENU");
@@ -112,9 +124,14 @@ int main(int argc, char** argv) {
     std::string cleanup = "rm -rf '" + dir + "'";
     if (std::system(cleanup.c_str()) != 0) { /* a leftover temporary directory is harmless */ }
 
-    std::printf("start-up to a drawn main menu: median %.1f ms over %d starts\n", Median(startMs), startups);
-    std::printf("peak memory after a review test and a written test: %.1f MB\n", peak / 1024.0);
-    std::printf("150-question written test, printed with its PDF: %.0f ms\n", writtenMs);
-    std::printf("PDF of that test's printer stream (%zu bytes): median %.1f ms\n", stream.size(), Median(renderMs));
+    // The README's table as it stands there, so its figures are pasted from a run.
+    std::printf("| Measure | Target | Figure |\n|---|---|---|\n");
+    std::printf("| Start-up to a drawn main menu | under 50 ms | %.0f ms (median of %d starts) |\n", Median(startMs),
+                startups);
+    std::printf("| Peak memory through a review test and a 150-question written test | under 10 MB | %.1f MB |\n",
+                peak / 1024.0);
+    std::printf("| A 150-question written test, printed with its PDF, Enter to main menu | | %.0f ms |\n", writtenMs);
+    std::printf("| The PDF of that test's printer stream (%.0f KB) on its own | | %.0f ms |\n",
+                static_cast<double>(stream.size()) / 1024, Median(renderMs));
     return 0;
 }

@@ -3,10 +3,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bank/commands.h"
@@ -14,10 +19,28 @@
 #include "bank/paper/paper_command.h"
 #include "history/fsrs.h"
 
+namespace {
+
+// Block characters only where the locale says the terminal shows UTF-8.
+bool utf8Terminal() {
+    std::setlocale(LC_CTYPE, "");
+    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");
+    return utf8;
+}
+
+}  // namespace
+
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores, "
-                 "and prints printer streams and paper tests as PDF. Works in the current directory."};
+                 "and prints printer streams and paper tests as PDF. Works in the data directory (--dir, else the "
+                 "current one)."};
     app.require_subcommand(1);
+    std::string dataDir;
+    app.add_option("-C,--dir", dataDir,
+                   "data directory, as if started there: files.lst, the subjects, test.sco and relative FILEs "
+                   "(default: the current one)")
+        ->type_name("DIR");
     const std::vector<std::string> formats{"aiken", "gift", "csv"};
 
     ImportOptions import;
@@ -44,7 +67,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     bool csv = false;
     auto* scoresCmd = app.add_subcommand("scores", "List the score log test.sco");
-    scoresCmd->add_flag("--csv", csv, "as CSV for a spreadsheet");
+    scoresCmd->add_flag("--csv", csv, "as CSV for a spreadsheet, dates as YYYY-MM-DD");
+    ScoreFilter scoreFilter;
+    scoresCmd->add_option("--student", scoreFilter.student, "only this student's tests (any letter case)");
+    scoresCmd->add_option("--subject", scoreFilter.subject, "only this subject's tests (any letter case)");
+
+    ProgressOptions progress;
+    auto* progressCmd = app.add_subcommand(
+        "progress", "Each student's progress in each subject: figures and a chart of the scores over time");
+    progressCmd->add_option("--student", progress.filter.student, "only this student (any letter case)");
+    progressCmd->add_option("--subject", progress.filter.subject, "only this subject (any letter case)");
+    progressCmd->add_option("--pdf", progress.pdf, "also draw each chart, plotted, into this PDF");
 
     std::string stream, pdf;
     auto* printCmd = app.add_subcommand("print", "Render a printer stream (such as printer.prn) as a PDF");
@@ -87,6 +120,10 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? kExitOk : kExitFailed;
     }
+    if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
+        err << "certprep-bank: cannot use " << dataDir << " as the data directory: " << std::strerror(errno) << "\n";
+        return kExitFailed;
+    }
     if (*importCmd) {
         if (!importFormat.empty()) import.format = formatNamed(importFormat);
         return runImport(import, out, err);
@@ -96,19 +133,23 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return runExport(exportOptions, out, err);
     }
     if (*checkCmd) return runCheck(out, err);
-    if (*scoresCmd) return runScores(csv, out, err);
+    if (*scoresCmd) return runScores(csv, scoreFilter, out, err);
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    if (*dueCmd) {
-        due.now = now;
+    if (*progressCmd || *dueCmd) {
         auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
         if (!retention) {
             err << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
             return kExitFailed;
         }
-        due.retention = *retention;
-        return runDue(due, out, err);
+        progress.retention = due.retention = *retention;
+        progress.now = due.now = now;
     }
+    if (*progressCmd) {
+        progress.unicode = utf8Terminal();
+        return runProgress(progress, out, err);
+    }
+    if (*dueCmd) return runDue(due, out, err);
     if (*historyCmd) return runHistory(history, out, err);
     if (*paperCmd) {
         if (*seedOption) paper.seed = seed;

@@ -4,8 +4,11 @@
 #include <algorithm>
 
 #include "bank/bank_check.h"
+#include "bank/history_commands.h"
+#include "bank/history_report.h"
 #include "bank/report_text.h"
 #include "bank/score_list.h"
+#include "bank/progress.h"
 #include "files/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
@@ -13,6 +16,7 @@
 #include "files/subject_pair.h"
 #include "paper/paper_size.h"
 #include "pdf/printout_pdf.h"
+#include "pdf/progress_pdf.h"
 
 namespace {
 
@@ -178,14 +182,14 @@ int runCheck(std::ostream& out, std::ostream& err) {
     return report.problems.empty() ? kExitOk : kExitProblems;
 }
 
-int runScores(bool csv, std::ostream& out, std::ostream& err) {
+int runScores(bool csv, const ScoreFilter& filter, std::ostream& out, std::ostream& err) {
     std::string path = resolveDataFile(kScoreFile);
     auto log = readWholeFile(path);
     if (!log) {
         err << "certprep-bank: no score log (" << kScoreFile << ") here\n";
         return kExitFailed;
     }
-    out << (csv ? scoreCsv(*log) : scoreTable(*log));
+    out << (csv ? scoreCsv(*log, filter) : scoreTable(*log, filter));
     if (size_t extra = log->size() % ScoreRecord::kLength) {
         err << path << ": " << extra << " bytes past the last whole record left out\n";
         return kExitProblems;
@@ -215,5 +219,42 @@ int runPrint(const std::string& stream, const std::string& pdf, std::ostream& ou
         return kExitFailed;
     }
     out << "wrote " << target << "\n";
+    return kExitOk;
+}
+
+int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream& err) {
+    std::string path = resolveDataFile(kScoreFile);
+    auto log = readWholeFile(path);
+    if (!log) {
+        err << "certprep-bank: no score log (" << kScoreFile << ") here\n";
+        return kExitFailed;
+    }
+    std::vector<ProgressGroup> groups = gatherProgress(*log, options.filter);
+    if (groups.empty()) {
+        err << "certprep-bank: no tests in the score log" << (options.filter.student.empty() && options.filter.subject.empty() ? "" : " for that student or subject") << "\n";
+        return kExitProblems;
+    }
+    for (const StandingLine& line :
+         standingsIfAny(options.filter.student, options.filter.subject, options.now, options.retention)) {
+        for (ProgressGroup& g : groups)
+            if (studentKey(g.student) == studentKey(line.student) && studentKey(g.subject) == studentKey(line.subject))
+                g.recalledToday = line.standing.recalledShare;
+    }
+    out << progressReport(groups, options.unicode);
+    if (!options.pdf.empty()) {
+        std::vector<ProgressPage> pages;
+        for (const ProgressGroup& g : groups) {
+            ProgressPage page{g.student + " - " + g.subject, {}, {}, trimField(g.tests.front().testDate),
+                              trimField(g.tests.back().testDate)};
+            for (const ProgressFigure& f : progressFigures()) page.figures.emplace_back(f.label, f.value(g));
+            for (const ScoreRecord& r : g.tests) page.scores.push_back(r.scorePercent);
+            pages.push_back(std::move(page));
+        }
+        std::string problem;
+        if (!renderProgressPdf(pages, options.pdf, &problem)) {
+            err << "certprep-bank: cannot write " << options.pdf << ": " << problem << "\n";
+            return kExitFailed;
+        }
+    }
     return kExitOk;
 }

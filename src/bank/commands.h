@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bank/formats/formats.h"
+#include "bank/score_list.h"
 
 enum ExitStatus {
     kExitOk = 0,
@@ -33,6 +34,15 @@ struct ExportOptions {
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
 int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
 int runCheck(std::ostream& out, std::ostream& err);
-int runScores(bool csv, std::ostream& out, std::ostream& err);
+int runScores(bool csv, const ScoreFilter& filter, std::ostream& out, std::ostream& err);
+
+struct ProgressOptions {
+    ScoreFilter filter;
+    std::string pdf;      // also draw the charts into this PDF when given
+    bool unicode = true;  // block characters for the chart; plain ASCII when false
+    double now = 0;       // seconds since 1970, for the review history's prediction
+    double retention = 0.9;
+};
+int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream& err);
 // `pdf` empty: the stream's name with ".pdf" in place of its extension.
 int runPrint(const std::string& stream, const std::string& pdf, std::ostream& out, std::ostream& err);

@@ -28,6 +28,17 @@ bool openHistory(HistoryStore& store, std::ostream& err) {
 
 }  // namespace
 
+std::vector<StandingLine> standingsIfAny(const std::string& student, const std::string& subject, double now,
+                                         double retention) {
+    std::vector<StandingLine> lines;
+    struct stat st {};
+    HistoryStore store;
+    if (stat(kHistoryFile, &st) != 0 || !store.open(kHistoryFile, true) ||
+        !standingLines(store, student, subject, now, retention, lines))
+        lines.clear();
+    return lines;
+}
+
 int runDue(const HistoryOptions& options, std::ostream& out, std::ostream& err) {
     HistoryStore store;
     if (!openHistory(store, err)) return kExitFailed;

@@ -5,6 +5,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "bank/history_report.h"
 
 struct HistoryOptions {
     std::string student;  // empty: every student
@@ -13,6 +16,11 @@ struct HistoryOptions {
     double now = 0;       // seconds since 1970
     double retention = 0.9;
 };
+
+// Every standing the review history holds under the filters; none when
+// there is no history or it cannot be read, so a report goes on without it.
+std::vector<StandingLine> standingsIfAny(const std::string& student, const std::string& subject, double now,
+                                         double retention);
 
 int runDue(const HistoryOptions& options, std::ostream& out, std::ostream& err);
 int runHistory(const HistoryOptions& options, std::ostream& out, std::ostream& err);

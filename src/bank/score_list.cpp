@@ -1,6 +1,7 @@
 // One line per ScoreRecord.
 #include "bank/score_list.h"
 
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -10,11 +11,13 @@
 
 namespace {
 
-std::vector<ScoreRecord> recordsOf(std::string_view log) {
-    std::vector<ScoreRecord> records;
-    for (size_t at = 0; at + ScoreRecord::kLength <= log.size(); at += ScoreRecord::kLength)
-        records.push_back(ScoreRecord::decode(log.substr(at, ScoreRecord::kLength)));
-    return records;
+bool sameName(const std::string& stored, const std::string& wanted) {
+    std::string name = trimField(stored);
+    if (name.size() != wanted.size()) return false;
+    for (size_t k = 0; k < name.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(name[k])) != std::tolower(static_cast<unsigned char>(wanted[k])))
+            return false;
+    return true;
 }
 
 // A field shown whole, blank fill included, so the columns line up.
@@ -23,10 +26,37 @@ std::string trimmed(const std::string& field) { return cp437TextToUtf8(trimField
 
 }  // namespace
 
-std::string scoreTable(std::string_view log) {
+bool ScoreFilter::takes(const ScoreRecord& record) const {
+    // A name typed on the command line is UTF-8; the log holds code page 437.
+    return (student.empty() || sameName(record.takerName, utf8ToCp437(student))) &&
+           (subject.empty() || sameName(record.subjectName, utf8ToCp437(subject)));
+}
+
+std::vector<ScoreRecord> scoreRecords(std::string_view log, const ScoreFilter& filter) {
+    std::vector<ScoreRecord> records;
+    for (size_t at = 0; at + ScoreRecord::kLength <= log.size(); at += ScoreRecord::kLength) {
+        ScoreRecord record = ScoreRecord::decode(log.substr(at, ScoreRecord::kLength));
+        if (filter.takes(record)) records.push_back(record);
+    }
+    return records;
+}
+
+std::string isoDate(const std::string& logDate) {
+    std::string date = trimField(logDate);
+    auto digits = [&](size_t from, size_t count) {
+        for (size_t k = from; k < from + count; ++k)
+            if (!std::isdigit(static_cast<unsigned char>(date[k]))) return false;
+        return true;
+    };
+    if (date.size() != 10 || date[2] != '-' || date[5] != '-' || !digits(0, 2) || !digits(3, 2) || !digits(6, 4))
+        return date;
+    return date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2);
+}
+
+std::string scoreTable(std::string_view log, const ScoreFilter& filter) {
     std::string out = "Date         Time       Test Taker            Subject     #Ans Rght  Scr Secs\n";
     out += std::string(77, '-') + "\n";
-    for (const ScoreRecord& r : recordsOf(log)) {
+    for (const ScoreRecord& r : scoreRecords(log, filter)) {
         char numbers[64];
         std::snprintf(numbers, sizeof numbers, "    %4d %4d %4d %4d", r.questionCount, r.rightCount, r.scorePercent,
                       r.elapsedSeconds);
@@ -36,10 +66,10 @@ std::string scoreTable(std::string_view log) {
     return out;
 }
 
-std::string scoreCsv(std::string_view log) {
+std::string scoreCsv(std::string_view log, const ScoreFilter& filter) {
     std::string out = "date,time,taker,subject,questions,right,score,seconds\r\n";
-    for (const ScoreRecord& r : recordsOf(log)) {
-        out += csvQuoted(trimmed(r.testDate)) + "," + csvQuoted(trimmed(r.testTime)) + "," +
+    for (const ScoreRecord& r : scoreRecords(log, filter)) {
+        out += csvQuoted(cp437TextToUtf8(isoDate(r.testDate))) + "," + csvQuoted(trimmed(r.testTime)) + "," +
                csvQuoted(trimmed(r.takerName)) + "," + csvQuoted(trimmed(r.subjectName)) + "," +
                std::to_string(r.questionCount) + "," + std::to_string(r.rightCount) + "," +
                std::to_string(r.scorePercent) + "," + std::to_string(r.elapsedSeconds) + "\r\n";

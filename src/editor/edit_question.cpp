@@ -1,6 +1,8 @@
 // The question form: three question lines, five choices and the right
 // choice, laid out where certprep shows them during a test, so the form is
 // also a preview of the question.
+#include <algorithm>
+
 #include "editor/editor.h"
 #include "editor/form.h"
 #include "editor/screen.h"
@@ -13,27 +15,38 @@ constexpr int kRightField = 8;  // the form's last field
 
 bool isChoiceLetter(unsigned char c) { return c >= 'A' && c <= 'E'; }
 
+// certprep shows the choice lines exactly as stored and adds no letters of
+// its own, so a choice is written behind its letter, "A) text". The letter
+// is a label of the field: typed text always lands after it. A stored
+// choice without its letter (written by hand, long ago) is left as it is.
+TextField ChoiceField(const std::string& stored, int k) {
+    std::string label = std::string(1, static_cast<char>('A' + k - 1)) + ") ";
+    std::string text = fieldText(stored);
+    TextField field{text, AnswerRecord::kChoiceWidth};
+    if (text.empty() || text == label.substr(0, 2) || text.starts_with(label)) {
+        field.text = label + text.substr(std::min(text.size(), label.size()));
+        field.fixed = label.size();
+        field.cursor = field.text.size();
+    }
+    return field;
+}
+
+// What a choice field stores: a choice with nothing after its letter is
+// no choice, and is stored empty, as certprep and the bank expect.
+std::string StoredChoice(const TextField& field) {
+    if (field.fixed && fieldText(field.typed()).empty()) return "";
+    return field.text;
+}
+
 Form MakeForm(const QuestionRecord& q, const AnswerRecord& a) {
     Form form;
     for (int k = 1; k <= 3; ++k)
-        form.fields.push_back({3 + k, kLineColumn, TextField{fieldText(q.textLine(k)), QuestionRecord::kLineWidth}});
-    for (int k = 1; k <= 5; ++k)
         form.fields.push_back(
-            {kFirstChoiceRow + k - 1, kChoiceColumn, TextField{fieldText(a.choiceLine(k)), AnswerRecord::kChoiceWidth}});
+            {3 + k, kLineColumn, TextField{fieldText(q.textLine(k)), QuestionRecord::kLineWidth}, /*flowsOn=*/k < 3});
+    for (int k = 1; k <= 5; ++k) form.fields.push_back({kFirstChoiceRow + k - 1, kChoiceColumn, ChoiceField(a.choiceLine(k), k)});
     std::string right = a.correctChoice >= 1 && a.correctChoice <= 5 ? std::string(1, static_cast<char>('A' + a.correctChoice - 1)) : "";
     form.fields.push_back({kRightRow, kRightColumn, TextField{right, 1, 0, isChoiceLetter, true}});
     return form;
-}
-
-// A new question starts with its choices lettered: certprep shows the
-// choice lines exactly as stored and adds no letters of its own. The blank
-// after each letter stays, so the text typed at its end reads "A) text".
-void LetterChoices(Form& form) {
-    for (int k = 0; k < 5; ++k) {
-        TextField& f = form.fields[3 + k].field;
-        f.text = std::string(1, static_cast<char>('A' + k)) + ") ";
-        f.cursor = f.text.size();
-    }
 }
 
 void DrawQuestionForm(Editor& ed) {
@@ -62,7 +75,7 @@ std::string Problem(const Form& form, int& field) {
         return "The question has no text.";
     }
     int choice = 3 + (right[0] - 'A');
-    if (fieldText(form.fields[choice].field.text).empty()) {
+    if (StoredChoice(form.fields[choice].field).empty()) {
         field = choice;
         return "The right answer " + right + " has no text.";
     }
@@ -82,7 +95,6 @@ EditStep EditQuestion(Editor& ed) {
     QuestionRecord question = n ? ed.bank.question(n) : QuestionRecord{};
     AnswerRecord answer = n ? ed.bank.answer(n) : AnswerRecord{};
     Form original = MakeForm(question, answer);
-    if (!n) LetterChoices(original);
     Form form = original;
     for (;;) {
         DrawQuestionForm(ed);
@@ -103,7 +115,7 @@ EditStep EditQuestion(Editor& ed) {
             return EditStep::ListQuestions;
         }
         for (int k = 1; k <= 3; ++k) question.textLine(k) = fixedWidth(form.fields[k - 1].field.text, QuestionRecord::kLineWidth);
-        for (int k = 1; k <= 5; ++k) answer.choiceLine(k) = fixedWidth(form.fields[k + 2].field.text, AnswerRecord::kChoiceWidth);
+        for (int k = 1; k <= 5; ++k) answer.choiceLine(k) = fixedWidth(StoredChoice(form.fields[k + 2].field), AnswerRecord::kChoiceWidth);
         answer.correctChoice = static_cast<std::int16_t>(form.fields[kRightField].field.text[0] - 'A' + 1);
         bool saved = n ? ed.bank.replace(n, question, answer, &problem) : ed.bank.append(question, answer, &problem);
         if (!saved) {

@@ -28,19 +28,21 @@ std::string fieldText(const std::string& stored) {
     return out;
 }
 
+void TextField::clampCursor() { cursor = std::clamp(cursor, std::min(fixed, text.size()), text.size()); }
+
 TextField::Result TextField::apply(const std::string& key) {
-    cursor = std::min(cursor, text.size());
+    clampCursor();
     if (key.size() == 2 && key[0] == '\0') {
         switch (key[1]) {
             case key::kLeft:
-                if (cursor == 0) return Result::Refused;
+                if (cursor <= fixed) return Result::Refused;
                 --cursor;
                 return Result::Moved;
             case key::kRight:
                 if (cursor >= text.size()) return Result::Refused;
                 ++cursor;
                 return Result::Moved;
-            case key::kHome: cursor = 0; return Result::Moved;
+            case key::kHome: cursor = fixed; return Result::Moved;
             case key::kEnd: cursor = text.size(); return Result::Moved;
             case key::kDelete:
                 if (cursor >= text.size()) return Result::Refused;
@@ -52,7 +54,7 @@ TextField::Result TextField::apply(const std::string& key) {
     auto c = static_cast<unsigned char>(key[0]);
     if (c == key::kBackspace) {
         if (width == 1 && !text.empty()) cursor = 1;
-        if (cursor == 0) return Result::Refused;
+        if (cursor <= fixed) return Result::Refused;
         text.erase(--cursor, 1);
         return Result::Changed;
     }
@@ -70,6 +72,36 @@ TextField::Result TextField::apply(const std::string& key) {
     return Result::Changed;
 }
 
+namespace {
+
+// A printable key typed at the end of a full field that flows on: the word
+// being typed moves to the start of the next field with the key after it,
+// the way text wraps; a blank just goes to the next field. False when
+// there is no room there either.
+bool FlowOn(Form& form, const std::string& key) {
+    if (key.size() != 1 || !printable(static_cast<unsigned char>(key[0]))) return false;
+    FormField& here = form.fields[form.active];
+    if (!here.flowsOn || form.active + 1 >= static_cast<int>(form.fields.size())) return false;
+    TextField& from = here.field;
+    TextField& to = form.fields[form.active + 1].field;
+    if (from.text.size() < from.width || from.cursor < from.text.size()) return false;
+    std::string carried;
+    if (key[0] != ' ') {
+        size_t blank = from.text.rfind(' ');
+        // A word as long as the line stays where it is and only the key moves.
+        if (blank != std::string::npos && blank > from.fixed) carried = from.text.substr(blank + 1);
+        carried += key;
+    }
+    if (to.text.size() + carried.size() > to.width) return false;
+    from.text.resize(from.text.size() - (carried.empty() ? 0 : carried.size() - 1));
+    to.text.insert(to.fixed, carried);
+    to.cursor = to.fixed + carried.size();
+    ++form.active;
+    return true;
+}
+
+}  // namespace
+
 FormEnd RunForm(Editor& ed, Form& form) {
     auto& io = ed.io;
     const int last = static_cast<int>(form.fields.size()) - 1;
@@ -78,13 +110,14 @@ FormEnd RunForm(Editor& ed, Form& form) {
         for (int k = 0; k <= last; ++k) drawField(io, form.fields[k], k == form.active);
         DrawMessage(ed);
         FormField& f = form.fields[form.active];
-        f.field.cursor = std::min(f.field.cursor, f.field.text.size());
+        f.field.clampCursor();
         io.moveCursor(f.row, f.column + static_cast<int>(std::min(f.field.cursor, f.field.width - 1)));
         UseColor(io, look::kScreen);
 
         std::string k = io.waitWholeKey();
         ed.message.clear();
         TextField::Result r = f.field.apply(k);
+        if (r == TextField::Result::Refused && FlowOn(form, k)) continue;
         if (r == TextField::Result::Refused) io.beep();
         if (r != TextField::Result::NotMine) continue;
 

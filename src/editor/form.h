@@ -3,6 +3,7 @@
 // Tab and the up and down keys go from field to field.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,16 @@ struct TextField {
     // Which typed bytes the field takes; null takes every printable one.
     bool (*accepts)(unsigned char) = nullptr;
     bool upperCase = false;
+    // The first `fixed` bytes are a label, such as a choice's "A) ": shown
+    // and stored, but never edited; the cursor stays after them.
+    size_t fixed = 0;
 
     // Acts on one key (as waitWholeKey gives it). NotMine leaves it to the form.
     Result apply(const std::string& key);
+    // Puts the cursor back inside the editable part.
+    void clampCursor();
+    // The text after the label.
+    std::string typed() const { return text.substr(std::min(fixed, text.size())); }
 };
 
 // Field text from a stored record field: trailing blanks and zero fill go,
@@ -31,6 +39,9 @@ std::string fieldText(const std::string& stored);
 struct FormField {
     int row = 1, column = 1;
     TextField field;
+    // Text typed past the end goes on at the start of the next field, as
+    // in the three lines of a question.
+    bool flowsOn = false;
 };
 
 struct Form {

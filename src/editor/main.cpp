@@ -1,23 +1,33 @@
 // certprep-edit: the question editor that certprep's main menu starts.
-// Takes no command line; works on the subjects in the current directory,
-// and hands back to certprep when the user leaves.
+// Works on the subjects in the data directory its command line names (the
+// current one by default), and hands back to certprep when the user leaves.
 #include <cstdio>
+#include <iostream>
 #include <unistd.h>
 
 #include "editor/editor.h"
 #include "platform/terminal/companion.h"
+#include "platform/terminal/launch.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_run.h"
 
-int main() {
+int main(int argc, char** argv) {
+    CLI::App app{"certprep-edit: the question editor of certprep. Needs a terminal of 80x25; works on the\n"
+                 "subjects in the data directory."};
+    app.name("certprep-edit");
+    LaunchOptions launch;
+    AddLaunchOptions(app, launch, "certprep-edit");
+    if (auto status = ParseLaunch(app, argc, argv, std::cout, std::cerr)) return *status;
+    if (!EnterDataDirectory(launch, "certprep-edit", std::cerr)) return 2;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "certprep-edit: needs a terminal\n");
+        std::fprintf(stderr, "certprep-edit: needs a terminal: its input and output are not one\n");
         return 2;
     }
+    if (!PrepareTerminalType("certprep-edit", std::cerr)) return 2;
     SystemClock clock;
     MemoryPrinter noPrinter;  // the editor prints nothing
-    TerminalDevice terminal;
+    TerminalDevice terminal("certprep-edit");
     Platform platform(terminal, clock, noPrinter);
     Editor editor(platform);
     editor.findProgram = FindCompanionProgram;

@@ -59,6 +59,14 @@ public:
     int windowBottom() const { return bottom_; }
     Color color() const { return {fg_, bg_}; }
     int border() const { return border_; }
+    // A hidden cursor is neither shown nor moved back into place after the
+    // screen changes: a countdown hides it, which keeps what the terminal
+    // is sent each second down to the digits that changed.
+    void showCursor(bool shown) {
+        if (cursorShown_ != shown) ++version_;
+        cursorShown_ = shown;
+    }
+    bool cursorShown() const { return cursorShown_; }
 
     // Text of `length` cells from (row, column), as code page 437 bytes.
     std::string text(int row, int column, int length) const;
@@ -92,6 +100,7 @@ private:
     int bg_ = 0;
     int border_ = 0;
     int beeps_ = 0;
+    bool cursorShown_ = true;
     std::uint64_t version_ = 0;
     std::uint64_t scrolls_ = 0;
 };

@@ -1,7 +1,6 @@
 // The keyboard buffer. Keys wait here in the order typed and every read
-// takes the oldest. It is never emptied, so a key typed during a pause
-// answers the next question. An extended key is two bytes, 0 and its scan
-// code, and always arrives whole.
+// takes the oldest. Only a pause that a key may cut short empties it. An
+// extended key is two bytes, 0 and its scan code, and always arrives whole.
 #pragma once
 
 #include <deque>
@@ -23,6 +22,7 @@ public:
     void push(std::string_view bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
     void pushExtended(int scan) { push(key::extended(scan)); }
     bool empty() const { return buffer_.empty(); }
+    void clear() { buffer_.clear(); }
     size_t size() const { return buffer_.size(); }
 
     // The next key: "" when none waits, two characters for an extended key.

@@ -64,6 +64,13 @@ void Platform::sleepSeconds(double seconds) {
     }
 }
 
+void Platform::pauseSeconds(double seconds) {
+    // Every wait of the pause reads all the keys the terminal holds, so
+    // what the buffer has now is everything typed during it.
+    sleepSeconds(seconds);
+    keyboard.clear();
+}
+
 std::string Platform::readEntry(std::string_view prompt) {
     constexpr size_t kLongestEntry = 255;
     console.printText(prompt);

@@ -59,6 +59,9 @@ public:
     std::string timeText() const { return formatTime(clock.now()); }
     double monotonicSeconds() const { return clock.monotonicSeconds(); }
     void sleepSeconds(double seconds);
+    // A pause that a key cuts short; that key, and any typed before it,
+    // are used up by the pause, so the next read waits for a new key.
+    void pauseSeconds(double seconds);
 
     // Sound
     void beep();

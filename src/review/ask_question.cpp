@@ -63,6 +63,7 @@ std::string AwaitAnswer(Run& run) {
     const double shownAt = io.monotonicSeconds();
     const double deadline = shownAt + run.secondsPerQuestion;
     std::string pressedKey;
+    io.console.showCursor(false);
     while (pressedKey.empty() && io.monotonicSeconds() < deadline) {
         float left = static_cast<float>(deadline - io.monotonicSeconds());
         io.moveCursor(1, 25);
@@ -74,6 +75,11 @@ std::string AwaitAnswer(Run& run) {
     }
     run.timedOut = pressedKey.empty();
     run.answerSeconds = std::min(io.monotonicSeconds() - shownAt, static_cast<double>(run.secondsPerQuestion));
+    // Only the time a question stood waiting counts towards the test's
+    // time, so the verdict's pause and the loading in between never do;
+    // a limit of 0 or less ends the wait before it starts.
+    run.answeringSeconds += std::max(0.0, std::min(io.monotonicSeconds(), deadline) - shownAt);
+    io.console.showCursor(true);
     return pressedKey;
 }
 
@@ -98,8 +104,9 @@ Asked AskQuestion(Run& run) {
         io.printText("is Wrong", true);
         io.tone(999, 1);
     }
-    // The keyboard is never emptied, so a key typed during the pause ends
-    // it and answers the next question.
-    io.sleepSeconds(1);
+    // A key typed during the pause ends it and nothing more: out of habit a
+    // student types a letter and Enter, and that Enter must not answer a
+    // question not yet read.
+    io.pauseSeconds(1);
     return Asked::Answered;
 }

@@ -27,7 +27,7 @@ Asked ReviewWrongAnswers(Run& run) {
             io.setColor(31, 1);
             io.moveCursor(7 + run.answerRecord.correctChoice, 1);
             io.printText("Right Answer->", true);
-            io.sleepSeconds(1);
+            io.pauseSeconds(1);
         }
     }
     const std::string log = run.wrongFile.path();

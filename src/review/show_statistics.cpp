@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kSecondsPerDay = 86400;
-
 // A test with no questions scores 0 and averages 0 rather than dividing
 // by zero.
 float PerQuestion(float value, float questions) { return questions == 0 ? 0 : value / questions; }
@@ -55,11 +53,9 @@ void ShowStatistics(Run& run) {
     io.setColor(14, 1);
     io.clearScreen();
     run.scorePercent = PerQuestion(run.rightCount * 100, run.questionsWanted);
-    float now = io.clockSeconds();
-    // The time of day starts again at midnight; a test that ran across it
-    // took a day less than the readings say.
-    if (now < run.startTime) now += kSecondsPerDay;
-    run.elapsedSeconds = (now - 3 * run.questionsWanted) - run.startTime;
+    // The time the questions stood on screen waiting for answers, measured
+    // on the monotonic clock: never negative, and blind to midnight.
+    run.elapsedSeconds = static_cast<float>(run.answeringSeconds);
     DrawBox(run);
     io.setColor(15, 4);
     io.moveCursor(8, 26);

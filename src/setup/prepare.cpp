@@ -86,6 +86,7 @@ Step PrepareTest(Run& run) {
     io.clearScreen();
     run.scorePercent = 0;
     run.startTime = io.clockSeconds();
+    run.answeringSeconds = 0;
     run.rightCount = 0;
     const std::string relax = "Relax While I Prepare Your Test";
     io.moveCursor(12, roundHalfEven(40 - static_cast<double>(relax.size()) / 2));

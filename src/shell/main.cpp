@@ -1,10 +1,12 @@
 // certprep: review tests, written tests and score history for exam
-// preparation. Works in the current directory. One option: --practice,
-// which orders each review test from the student's review history.
+// preparation. Works in the data directory its command line names, the
+// current one by default; --practice orders each review test from the
+// student's review history.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <unistd.h>
 
 #include "history/fsrs.h"
@@ -14,6 +16,7 @@
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_run.h"
+#include "shell/command_line.h"
 #include "shell/run.h"
 #include "shell/shell.h"
 
@@ -31,18 +34,15 @@ double wallSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--practice") == 0) {
-            setenv(kPracticeSetting, "1", 1);
-        } else {
-            std::fprintf(stderr, "usage: certprep [--practice]\n");
-            return 2;
-        }
-    }
+    CommandLine line;
+    if (auto status = ParseCommandLine(argc, argv, line, std::cout, std::cerr)) return *status;
+    if (!EnterDataDirectory(line.launch, "certprep", std::cerr)) return 2;
+    if (line.practice) setenv(kPracticeSetting, "1", 1);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "certprep: needs a terminal\n");
+        std::fprintf(stderr, "certprep: needs a terminal: its input and output are not one\n");
         return 2;
     }
+    if (!PrepareTerminalType("certprep", std::cerr)) return 2;
     SystemClock clock;
     FilePrinter printer;
     TerminalDevice terminal;

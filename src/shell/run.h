@@ -36,6 +36,8 @@ struct Run {
     float questionsInFile = 0, questionsWanted = 0, secondsPerQuestion = 0;
     std::string takerName;
     float startTime = 0, rightCount = 0, wrongCount = 0, scorePercent = 0, elapsedSeconds = 0;
+    // Seconds the test's questions have waited on screen for their answers.
+    double answeringSeconds = 0;
     std::array<float, kMaxQuestions + 1> questionOrder{};
     std::array<float, kMaxQuestions + 1> questionPool{};
     float remainingCount = 0;

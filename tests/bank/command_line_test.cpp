@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <sys/stat.h>
 
 #include "bank/command_line.h"
 #include "support/command.h"
@@ -101,8 +102,8 @@ TEST(CommandLine, ScoresListTheLogAsATableOrCsv) {
     Outcome csv = bank({"scores", "--csv"});
     EXPECT_EQ(csv.out,
               "date,time,taker,subject,questions,right,score,seconds\r\n"
-              "03-14-2025,09:30:05,Ann Smith,NETWORK,20,17,85,312\r\n"
-              "03-14-2025,09:30:05,\"O'Brien, \"\"Pat\"\"\",LINUX,10,5,50,1234\r\n");
+              "2025-03-14,09:30:05,Ann Smith,NETWORK,20,17,85,312\r\n"
+              "2025-03-14,09:30:05,\"O'Brien, \"\"Pat\"\"\",LINUX,10,5,50,1234\r\n");
 }
 
 TEST(CommandLine, PrintRendersTheStreamBesideIt) {
@@ -113,4 +114,44 @@ TEST(CommandLine, PrintRendersTheStreamBesideIt) {
     EXPECT_EQ(o.out, "wrote printer.pdf\n");
     std::string text = runCommand("pdftotext -layout printer.pdf -").output;
     EXPECT_NE(text.find("1. Question"), std::string::npos) << text;
+}
+
+TEST(CommandLine, ScoresFilterByStudentAndSubjectInBothForms) {
+    TempDir dir;
+    dir.write("test.sco", score("Ann Smith", "NETWORK", 20, 17, 85, 312).encode() +
+                              score("Bob Jones", "NETWORK", 20, 10, 50, 400).encode() +
+                              score("Ann Smith", "LINUX", 10, 5, 50, 200).encode());
+    const struct {
+        std::vector<const char*> args;
+        std::vector<const char*> shown, hidden;
+    } cases[] = {
+        {{"scores", "--student", "ann smith"}, {"NETWORK", "LINUX"}, {"Bob"}},
+        {{"scores", "--csv", "--subject", "network"}, {"Ann Smith,NETWORK", "Bob Jones,NETWORK"}, {"LINUX"}},
+        {{"scores", "--csv", "--student", "Ann Smith", "--subject", "LINUX"}, {"Ann Smith,LINUX"}, {"NETWORK"}},
+        // A part of a name is no name.
+        {{"scores", "--student", "Ann"}, {"Test Taker"}, {"Ann Smith", "Bob"}},
+    };
+    for (const auto& c : cases) {
+        Outcome o = bank(c.args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        for (const char* text : c.shown) EXPECT_NE(o.out.find(text), std::string::npos) << text << " in\n" << o.out;
+        for (const char* text : c.hidden) EXPECT_EQ(o.out.find(text), std::string::npos) << text << " in\n" << o.out;
+    }
+}
+
+TEST(CommandLine, DirNamesTheDataDirectory) {
+    TempDir dir;
+    ASSERT_EQ(mkdir("exam", 0755), 0);
+    dir.write("exam/test.sco", score("Ann Smith", "NETWORK", 20, 17, 85, 312).encode());
+    Outcome o = bank({"--dir", "exam", "scores", "--csv"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("Ann Smith,NETWORK"), std::string::npos) << o.out;
+    // The run goes on there, as if started in it (this test's process
+    // stays in exam/ from now on): "." is exam/ itself.
+    Outcome p = bank({"-C", ".", "progress", "--student", "nobody"});
+    EXPECT_EQ(p.status, 1) << p.err;
+    EXPECT_NE(p.err.find("no tests in the score log for that student"), std::string::npos) << p.err;
+    Outcome missing = bank({"--dir", "no-such-dir", "scores"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot use no-such-dir as the data directory"), std::string::npos) << missing.err;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/commands.h"
 #include "bank/history_commands.h"
 #include "bank/history_report.h"
 #include "history/history_store.h"
@@ -117,4 +118,30 @@ TEST(HistoryReport, TimeUntilInWholeUnits) {
         {8.3 * kDay, "in 8 days"},
     };
     for (const auto& c : cases) EXPECT_EQ(timeUntil(c.seconds), c.shown) << c.seconds;
+}
+
+TEST(HistoryReport, ProgressAddsTheShareRecalledTodayWhereTheHistoryKnowsIt) {
+    TempDir dir;
+    WriteSubject(dir, "Two");
+    ScoreRecord r;
+    r.testDate = "01-15-2027";
+    r.testTime = "08:00:00";
+    r.subjectName = fixedWidth("ALG", 8);
+    r.questionCount = 3;
+    r.takerName = fixedWidth("Kim", 20);
+    std::string log = r.encode();
+    r.takerName = fixedWidth("Lee", 20);
+    dir.write("test.sco", log + r.encode());
+    {
+        HistoryStore store;
+        ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+        Answer(store, dir, "kim", 3, true, kStart);
+    }
+    ProgressOptions options;
+    options.now = kStart + 30;
+    std::ostringstream out, err;
+    ASSERT_EQ(runProgress(options, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("Recalled today: 33% of the subject (predicted from review history)\n"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("Recalled today: no review history yet\n"), std::string::npos) << "Lee\n" << out.str();
 }

@@ -200,7 +200,7 @@ TEST(FaultsE2E, ATerminalShrunkAndEnlargedMidQuestionRedrawsIt) {
     Tmux t(kProgram, dir.path(), Options());
     StartTest(t);
     t.resize(60, 20);
-    ASSERT_TRUE(t.waitForText("at least 80x25")) << t.lastScreen();
+    ASSERT_TRUE(t.waitForText("80 columns and 25 rows")) << t.lastScreen();
     t.resize(80, 25);
     ASSERT_TRUE(t.waitForText("Remaining Time:")) << t.lastScreen();
     ASSERT_TRUE(t.waitForText("Pick ")) << t.lastScreen();

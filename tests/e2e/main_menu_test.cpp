@@ -126,7 +126,7 @@ TEST(MainMenuE2E, ATooSmallTerminalShowsANoticeUntilItIsEnlarged) {
     small.columns = 70;
     small.rows = 20;
     Tmux t(kProgram, dir.path(), small);
-    ASSERT_TRUE(t.waitForText("at least 80x25")) << t.lastScreen();
+    ASSERT_TRUE(t.waitForText("80 columns and 25 rows")) << t.lastScreen();
     t.sendKey("6");  // keys at the notice are not answers
     t.resize(80, 25);
     ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();

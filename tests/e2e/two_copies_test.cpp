@@ -1,6 +1,6 @@
 // Two copies of certprep in one directory, each finishing review tests as
-// fast as keys can be typed ahead: the score log and the review history
-// keep every record.
+// fast as keys can be typed: the score log and the review history keep
+// every record.
 #include <set>
 #include <string>
 #include <vector>
@@ -15,9 +15,19 @@ namespace {
 
 const std::string kProgram = std::string(CERTPREP_BINARY_DIR) + "/certprep";
 
-// The keys of one whole test of the one-question subject, answered right:
-// subject 1, the name, all questions, 120 seconds, "a", a key for the results.
-std::string OneTest(const std::string& name) { return "1\r" + name + "\r\r\ra "; }
+// The keys of one whole test of the one-question subject up to its answer:
+// subject 1, the name, all questions, 120 seconds, "a". A key typed during
+// the verdict's pause only ends it, so the key for the results waits for
+// them to show.
+std::string OneTest(const std::string& name) { return "1\r" + name + "\r\r\ra"; }
+
+// Waits for the results of a test, leaves them, and waits for the subject
+// list that follows.
+bool LeaveResults(Tmux& t) {
+    if (!t.waitForText("Press Any Key To Continue")) return false;
+    t.type(" ");
+    return t.waitForText("Type # for your choice");
+}
 
 }  // namespace
 
@@ -32,15 +42,16 @@ TEST(TwoCopiesE2E, EveryScoreRecordOfBothIsKept) {
     Tmux second(kProgram, dir.path());
     ASSERT_TRUE(first.waitForText("MAIN MENU")) << first.lastScreen();
     ASSERT_TRUE(second.waitForText("MAIN MENU")) << second.lastScreen();
-    // Item 1 of the main menu, then test after test from the subject list.
-    std::string keysA = "1", keysB = "1";
+    // Item 1 of the main menu, then test after test from the subject list,
+    // each typed ahead up to its answer, the two copies side by side.
+    first.type("1");
+    second.type("1");
     for (int n = 1; n <= kTests; ++n) {
-        keysA += OneTest("A" + std::to_string(n));
-        keysB += OneTest("B" + std::to_string(n));
+        first.type(OneTest("A" + std::to_string(n)));
+        second.type(OneTest("B" + std::to_string(n)));
+        ASSERT_TRUE(LeaveResults(first)) << first.lastScreen();
+        ASSERT_TRUE(LeaveResults(second)) << second.lastScreen();
     }
-    // Type-ahead: the whole session goes into each keyboard buffer at once.
-    first.type(keysA);
-    second.type(keysB);
     first.sendKeys({"Escape", "6"});
     second.sendKeys({"Escape", "6"});
     EXPECT_EQ(first.waitForExit(60), 0) << first.lastScreen();

@@ -136,9 +136,61 @@ TEST(EditorQuestions, AddAppendsOneRecordToEachFile) {
     auto questions = kQuestions;
     auto answers = kAnswers;
     questions.push_back(makeQuestion({"Which layer routes packets?", "(OSI model)", ""}));
-    answers.push_back(makeAnswer({"A) Physical", "B) Network", "C) Session", "D) ", "E) "}, 2));
+    // Choices left at their letters are no choices: stored empty.
+    answers.push_back(makeAnswer({"A) Physical", "B) Network", "C) Session", "", ""}, 2));
     EXPECT_EQ(e.h.dir.read("NET.que"), questionFileBytes(questions));
     EXPECT_EQ(e.h.dir.read("NET.ans"), answerFileBytes(answers));
+}
+
+TEST(EditorQuestions, AChoicesLetterCannotBeTypedOver) {
+    EditorRun e;
+    writeNet(e);
+    e.type(kEnter);
+    e.press(key::kInsert);
+    // From the start of the third question line down to choice A: the
+    // cursor lands after "A) ", and Home and Left stay there.
+    e.type("Q?" + kTab + kTab);
+    e.press(key::kHome);
+    e.press(key::kDown);
+    e.type("x");
+    e.press(key::kHome);
+    e.press(key::kLeft);
+    e.type("y");
+    e.press(key::kDown);
+    e.type("\b\bz");  // Backspace stops at the letter
+    EXPECT_THROW(e.run(), ScriptExhausted);
+    EXPECT_EQ(e.h.screen.text(9, 15, 10), "A) yx     ") << e.h.screen.dump();
+    EXPECT_EQ(e.h.screen.text(10, 15, 10), "B) z      ");
+    EXPECT_EQ(e.h.screen.cursorColumn(), 19);
+    EXPECT_GE(e.h.keys.beeps, 3);
+}
+
+TEST(EditorQuestions, TextTypedPastALineGoesOnAtTheNextWithItsWord) {
+    EditorRun e;
+    writeNet(e);
+    e.type(kEnter);
+    e.press(key::kInsert);
+    // 11 words of six letters, 76 characters with their blanks: the tenth
+    // word starts in column 64 of the line and does not fit.
+    std::string words;
+    for (int k = 0; k < 11; ++k) words += std::string(k ? " " : "") + std::string(6, static_cast<char>('a' + k));
+    e.type(words);
+    EXPECT_THROW(e.run(), ScriptExhausted);
+    EXPECT_EQ(e.h.screen.text(4, 9, 65), fixedWidth(words.substr(0, 63), 65)) << e.h.screen.dump();
+    EXPECT_EQ(e.h.screen.text(5, 9, 14), "jjjjjj kkkkkk ");
+    EXPECT_EQ(e.h.screen.cursorRow(), 5);
+    EXPECT_EQ(e.h.screen.cursorColumn(), 9 + 13);
+    EXPECT_EQ(e.h.keys.beeps, 0);
+
+    // The third line has no next: there a full line beeps.
+    EditorRun full;
+    writeNet(full);
+    full.type(kEnter);
+    full.press(key::kInsert);
+    full.type(kTab + kTab + std::string(66, 'w'));
+    EXPECT_THROW(full.run(), ScriptExhausted);
+    EXPECT_EQ(full.h.screen.text(6, 9, 65), std::string(65, 'w'));
+    EXPECT_EQ(full.h.keys.beeps, 1);
 }
 
 TEST(EditorQuestions, AddToANewSubjectCreatesItsFiles) {
@@ -149,7 +201,7 @@ TEST(EditorQuestions, AddToANewSubjectCreatesItsFiles) {
     e.type(kEsc + kEsc);
     e.run();
     EXPECT_EQ(e.h.dir.read("LNX.que"), makeQuestion({"Which command lists files?"}).encode());
-    EXPECT_EQ(e.h.dir.read("LNX.ans"), makeAnswer({"A) ls", "B) cd", "C) ", "D) ", "E) "}, 1).encode());
+    EXPECT_EQ(e.h.dir.read("LNX.ans"), makeAnswer({"A) ls", "B) cd", "", "", ""}, 1).encode());
 }
 
 TEST(EditorQuestions, RefusesAQuestionWithoutARightAnswer) {

@@ -66,10 +66,11 @@ TEST(HostileFiles, TruncatedRecordsReadAsZerosAndAreJudgedWrong) {
     h.dir.write("cut.que", questionFileBytes({makeQuestion({"Whole question"}), makeQuestion({"Cut"})}).substr(0, 300));
     h.dir.write("cut.ans", answerFileBytes({makeAnswer({"Alpha", "Bravo"}, 1)}).substr(0, 100));
     StartTestOfSubjectOne(h);
-    h.keys.type("a");   // the right choice was cut off: it reads as 0
-    h.keys.type(" ");   // results
-    h.keys.type("a");   // the review asks it again
-    h.keys.type("\x1b" "6");
+    // Each key after the verdict's one-second pause, which would take it.
+    h.keys.type("a");          // the right choice was cut off: it reads as 0
+    h.keys.typeAt(2.0, " ");   // results
+    h.keys.typeAt(3.0, "a");   // the review asks it again
+    h.keys.typeAt(7.0, "\x1b" "6");
     RunProgram(h.run);
     EXPECT_EQ(h.run.rightCount, 0);
     std::string log = h.dir.read("test.sco");
@@ -84,7 +85,11 @@ TEST(HostileFiles, ARightChoiceFarOutOfRangeEndsTheReviewWithAFault) {
     h.dir.write("bad.que", questionFileBytes({makeQuestion({"Which?"})}));
     h.dir.write("bad.ans", answerFileBytes({makeAnswer({"a", "b", "c", "d", "e"}, 99)}));
     StartTestOfSubjectOne(h);
-    h.keys.type("a b");  // wrong; results; wrong again in the review, whose marker row is off the screen
+    // Wrong; results; wrong again in the review, whose marker row is off the
+    // screen. Each key after the verdict's one-second pause, which would take it.
+    h.keys.type("a");
+    h.keys.typeAt(2.0, " ");
+    h.keys.typeAt(3.0, "b");
     try {
         RunProgram(h.run);
         FAIL() << "the marker row of choice 99 lies off the screen";

@@ -47,4 +47,54 @@ TEST(TerminalKeys, CursesKeysBecomeKeyboardCodes) {
     for (const auto& c : cases) EXPECT_EQ(translateCursesKey(c.code, c.function), c.bytes) << c.what;
 }
 
+TEST(TerminalChoice, UnknownTerminalsFallBackToACloseOne) {
+    const struct {
+        const char* term;
+        const char* fallback;
+    } cases[] = {
+        {"xterm-ghostty", "xterm-256color"}, {"xterm-kitty", "xterm-256color"},
+        {"alacritty", "ansi"},               {"xterm", "ansi"},  // xterm itself is in every terminfo
+        {"foot", "ansi"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FallbackTerminal(c.term), c.fallback) << c.term;
+}
+
+TEST(TerminalChoice, TheTooSmallNoticeBreaksAtWordsOnly) {
+    const std::string words = "certprep needs a window of 80 columns and 25 rows, and this one has 40 columns and 10 "
+                              "rows. Make the window larger (drag its corner, or pick a larger size in the terminal's "
+                              "settings) and certprep carries on where it was.";
+    for (int width : {80, 40, 24, 12}) {
+        std::vector<std::string> lines = TooSmallNotice("certprep", width, 10);
+        std::string joined;
+        for (const auto& line : lines) {
+            EXPECT_LE(line.size(), static_cast<size_t>(width)) << line;
+            EXPECT_NE(line.front(), ' ') << line;
+            EXPECT_NE(line.back(), ' ') << line;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        // Only the window's width differs from one case to the next.
+        std::string expected = words;
+        expected.replace(expected.find("40 columns"), 2, std::to_string(width));
+        EXPECT_EQ(joined, expected) << "width " << width;
+    }
+    // A word longer than the window is cut there rather than lost.
+    EXPECT_EQ(TooSmallNotice("certprep-edit", 8, 5)[0], "certprep");
+}
+
+TEST(TerminalChoice, WithoutColoursLightBackgroundsShowReversed) {
+    const struct {
+        int fg, bg;
+        int attributes;
+    } cases[] = {
+        {14, 1, A_BOLD},               // the screens' yellow on blue
+        {0, 3, A_REVERSE},             // the editor's bars: black on cyan
+        {15, 3, A_REVERSE | A_BOLD},   // its chosen entry
+        {7, 0, A_NORMAL},              // an entry field
+        {15, 4, A_BOLD},               // white on red
+        {0, 7, A_REVERSE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MonochromeAttributes(c.fg, c.bg), c.attributes) << c.fg << " on " << c.bg;
+}
+
 }  // namespace

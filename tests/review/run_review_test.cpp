@@ -2,6 +2,8 @@
 // counted, wrong ones logged at once, and what Escape leaves behind.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "review/review.h"
 #include "review/review_fixture.h"
 
@@ -102,7 +104,7 @@ TEST(RunReviewTest, LeftOverEntriesAreAskedFirst) {
     EXPECT_EQ(h.screen.row(15), std::string(14, ' ') + "Your original answer was: E");
 }
 
-TEST(RunReviewTest, AKeyTypedDuringThePauseAnswersTheNextQuestion) {
+TEST(RunReviewTest, AKeyTypedDuringThePauseOnlyEndsIt) {
     Harness h;
     OpenSubject(h, "alg", {1, 1});
     h.run.questionOrder[1] = 1;
@@ -111,8 +113,9 @@ TEST(RunReviewTest, AKeyTypedDuringThePauseAnswersTheNextQuestion) {
     h.keys.typeAt(1.0, "a");
     h.keys.typeAt(1.5, "b");  // during the second after "is Right"
     EXPECT_THROW(RunReviewTest(h.run), ScriptExhausted);
-    EXPECT_EQ(h.dir.read("alg.wrg"), std::string("\x02\x00\x02\x00", 4));
-    EXPECT_NEAR(h.clock.monotonicSeconds(), 2.5, 0.01);
+    // The second question came up at once and ran out unanswered.
+    EXPECT_EQ(h.dir.read("alg.wrg"), std::string("\x02\x00\x00\x00", 4));
+    EXPECT_NEAR(h.clock.monotonicSeconds(), 32.5, 0.01);
 }
 
 TEST(RunReviewTest, AsksOnlyWholePositionsOfTheCount) {
@@ -129,5 +132,47 @@ TEST(RunReviewTest, AsksOnlyWholePositionsOfTheCount) {
         EXPECT_THROW(RunReviewTest(h.run), ScriptExhausted) << c.questionsWanted;
         EXPECT_EQ(h.run.rightCount, c.asked) << c.questionsWanted;
         EXPECT_NEAR(h.clock.monotonicSeconds(), 2.0 * c.asked, 0.01) << c.questionsWanted;
+    }
+}
+
+TEST(RunReviewTest, AKeyThatEndsTheVerdictsPauseAnswersNothing) {
+    Harness h;
+    ThreeQuestions(h);
+    // Each answer followed by Enter out of habit, 200 ms later.
+    h.keys.typeAt(1.0, "c");
+    h.keys.typeAt(1.2, "\r");
+    h.keys.typeAt(3.0, "a");
+    h.keys.typeAt(3.2, "\r");
+    h.keys.typeAt(5.0, "b");
+    h.keys.typeAt(5.2, "\r");
+    EXPECT_THROW(RunReviewTest(h.run), ScriptExhausted) << h.screen.dump();
+    EXPECT_EQ(h.run.rightCount, 3);
+    EXPECT_EQ(h.run.wrongCount, 0);
+    // The second and third questions came up when the Enter cut the pause
+    // short, and waited from then on: 1.0 + 1.8 + 1.8 seconds.
+    ScoreRecord stored = ScoreRecord::decode(h.dir.read("test.sco"));
+    EXPECT_EQ(stored.elapsedSeconds, 5);
+    // The results wait for a key pressed while they are shown.
+    EXPECT_EQ(h.screen.text(23, 27, 25), "Press Any Key To Continue") << h.screen.dump();
+}
+
+TEST(RunReviewTest, TimeElapsedIsTheTimeTheQuestionsWaited) {
+    const struct {
+        std::vector<double> answerAt;
+        int elapsed;
+    } cases[] = {
+        // Answered at once: a fraction of a second, never less than nothing.
+        {{0.1, 1.2, 2.3}, 0},
+        {{2.0, 5.0, 20.0}, 18},
+        // The third runs out after its 30 seconds.
+        {{0.5, 1.6}, 31},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        ThreeQuestions(h);
+        for (double at : c.answerAt) h.keys.typeAt(at, "a");
+        EXPECT_THROW(RunReviewTest(h.run), ScriptExhausted);
+        ScoreRecord stored = ScoreRecord::decode(h.dir.read("test.sco"));
+        EXPECT_EQ(stored.elapsedSeconds, c.elapsed) << c.answerAt.size() << " keys, first at " << c.answerAt[0];
     }
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-// A finished test of `questions` questions, `right` of them right, that
-// took `seconds` from the set-up's clock reading.
+// A finished test of `questions` questions, `right` of them right, whose
+// questions waited `seconds` in all for their answers.
 void Finish(Harness& h, float right, float questions, double seconds) {
     h.run.scoreFile.open("test.sco", ScoreRecord::kLength);
     h.run.chosenFile = "algebra";
@@ -15,7 +15,9 @@ void Finish(Harness& h, float right, float questions, double seconds) {
     h.run.startTime = h.io.clockSeconds();
     h.run.rightCount = right;
     h.run.questionsWanted = questions;
-    h.clock.advance(seconds);
+    h.run.answeringSeconds = seconds;
+    // The pauses and loading between the questions count for nothing.
+    h.clock.advance(seconds + 1.5 * questions);
 }
 
 std::string From(const Harness& h, int row, int column) { return h.screen.row(row).substr(column - 1); }
@@ -24,7 +26,7 @@ std::string From(const Harness& h, int row, int column) { return h.screen.row(ro
 
 TEST(ShowStatistics, DrawsTheBoxAndScrollsItUpOneRow) {
     Harness h;
-    Finish(h, 7, 10, 95);
+    Finish(h, 7, 10, 65);
     EXPECT_THROW(ShowStatistics(h.run), ScriptExhausted);
     // The line end on row 24 moved everything up a row.
     EXPECT_EQ(From(h, 7, 26), "Statistics for Ann Lee");
@@ -53,7 +55,7 @@ TEST(ShowStatistics, DrawsTheBoxAndScrollsItUpOneRow) {
 TEST(ShowStatistics, StaysWhereDrawnOnceTheWindowReachesRow25) {
     Harness h;
     h.io.setPrintWindow(1, 25);
-    Finish(h, 7, 10, 95);
+    Finish(h, 7, 10, 65);
     EXPECT_THROW(ShowStatistics(h.run), ScriptExhausted);
     EXPECT_EQ(From(h, 8, 26), "Statistics for Ann Lee");
     EXPECT_EQ(From(h, 13, 26), "Avg Time per Ques:  6.5 sec.");
@@ -69,18 +71,19 @@ TEST(ShowStatistics, ShowsAndStoresScoreAndTime) {
         const char *score, *elapsed, *average;
         int storedScore, storedElapsed;
     } cases[] = {
-        {10, 10, 60, "100", " 30", " 3.0", 100, 30},
-        {0, 10, 60, "  0", " 30", " 3.0", 0, 30},
+        {10, 10, 30, "100", " 30", " 3.0", 100, 30},
+        {0, 10, 30, "  0", " 30", " 3.0", 0, 30},
         // The mask rounds an exact half away from zero, the record to even.
-        {5, 8, 40, " 63", " 16", " 2.0", 62, 16},
-        {7, 8, 40, " 88", " 16", " 2.0", 88, 16},
-        {1, 3, 9, " 33", "  0", " 0.0", 33, 0},
+        {5, 8, 16, " 63", " 16", " 2.0", 62, 16},
+        {7, 8, 16.5, " 88", " 17", " 2.1", 88, 16},
+        // Answered at once: the test took no time, never less.
+        {1, 3, 0, " 33", "  0", " 0.0", 33, 0},
+        {2, 5, 1.2, " 40", "  1", " 0.2", 40, 1},
         // No questions: nothing to divide by.
-        {0, 0, 12, "  0", " 12", " 0.0", 0, 12},
-        {2, 5, 5, " 40", "-10", "-2.0", 40, -10},
-        {5, 10, 1100, " 50", "%1070", "%107.0", 50, 1070},
+        {0, 0, 0, "  0", "  0", " 0.0", 0, 0},
+        {5, 10, 1070, " 50", "%1070", "%107.0", 50, 1070},
         // Past the 16-bit range the record holds the nearest value it can.
-        {1, 1, 40003, "100", "%40000", "%40000.0", 100, 32767},
+        {1, 1, 40000, "100", "%40000", "%40000.0", 100, 32767},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -98,9 +101,9 @@ TEST(ShowStatistics, ShowsAndStoresScoreAndTime) {
 
 TEST(ShowStatistics, AppendsTheRecordBytesBeforeWaiting) {
     Harness h;
-    Finish(h, 5, 8, 95);
+    Finish(h, 5, 8, 71);
     EXPECT_THROW(ShowStatistics(h.run), ScriptExhausted);
-    const std::string expected = std::string("03-14-2026") + "09:31:35" + "Ann Lee             " + "algebra " +
+    const std::string expected = std::string("03-14-2026") + "09:31:23" + "Ann Lee             " + "algebra " +
                                  std::string("\x08\x00\x05\x00\x3e\x00\x47\x00", 8);
     EXPECT_EQ(h.dir.read("test.sco"), expected);
     EXPECT_EQ(h.run.scoreCount, 1);
@@ -155,7 +158,7 @@ TEST(ShowStatistics, AppendsAfterTheLastWholeRecord) {
 TEST(ShowStatistics, ATestAcrossMidnightTookSecondsNotMinusADay) {
     Harness h;
     h.clock.set({2026, 3, 14, 23, 59, 50, 0});
-    Finish(h, 1, 1, 40);
+    Finish(h, 1, 1, 37);
     EXPECT_THROW(ShowStatistics(h.run), ScriptExhausted);
     EXPECT_FLOAT_EQ(h.run.elapsedSeconds, 37);
     EXPECT_EQ(ScoreRecord::decode(h.dir.read("test.sco")).testDate, "03-15-2026");

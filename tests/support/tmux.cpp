@@ -199,6 +199,8 @@ void applySgr(const std::string& params, TmuxCell& at) {
         else if (v == 22) at.bold = false;
         else if (v == 5) at.blink = true;
         else if (v == 25) at.blink = false;
+        else if (v == 7) at.reverse = true;
+        else if (v == 27) at.reverse = false;
         else if (v >= 30 && v <= 37) at.fg = v - 30;
         else if (v == 39) at.fg = -1;
         else if (v >= 40 && v <= 47) at.bg = v - 40;

@@ -35,6 +35,7 @@ struct TmuxCell {
     int bg = -1;
     bool bold = false;
     bool blink = false;
+    bool reverse = false;
 };
 
 class Tmux {

@@ -3,8 +3,11 @@
 
 #include <cerrno>
 #include <clocale>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <curses.h>
 #include <fcntl.h>
@@ -12,6 +15,7 @@
 #include <poll.h>
 #include <ctime>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -101,7 +105,7 @@ std::string translateCursesKey(int code, bool isFunctionKey) {
     return "";
 }
 
-TerminalDevice::TerminalDevice() { start(); }
+TerminalDevice::TerminalDevice(std::string program) : program_(std::move(program)) { start(); }
 
 TerminalDevice::~TerminalDevice() { release(); }
 
@@ -117,10 +121,15 @@ void TerminalDevice::start() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     sixteenColors_ = false;
-    if (has_colors()) {
+    colors_ = has_colors();
+    if (colors_) {
         start_color();
         sixteenColors_ = COLORS >= 16 && COLOR_PAIRS > 128;
-        if (!sixteenColors_) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        // Every cell names its own pair, so pair 0 is only what ncurses
+        // returns to after each update; as the terminal's own default it
+        // costs two bytes there instead of twelve.
+        if (sixteenColors_) use_default_colors();
+        else assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         for (int fg = 0; fg < (sixteenColors_ ? 16 : 8); ++fg)
             for (int bg = 0; bg < 8; ++bg) {
                 short f = kCursesColor[fg & 7];
@@ -129,6 +138,8 @@ void TerminalDevice::start() {
                 if (pair > 0 && pair < COLOR_PAIRS) init_pair(pair, f, kCursesColor[bg]);
             }
     }
+    cursorShown_ = true;
+    leaveok(stdscr, FALSE);
     active_ = true;
     // Also after a failed start of another program: paint everything anew.
     redrawAll();
@@ -143,14 +154,58 @@ void TerminalDevice::release() {
 
 bool TerminalDevice::tooSmall() const { return LINES < Console::kRows || COLS < Console::kColumns; }
 
+std::vector<std::string> TooSmallNotice(const std::string& program, int cols, int rows) {
+    const std::string text = program + " needs a window of 80 columns and 25 rows, and this one has " +
+                             std::to_string(cols) + " columns and " + std::to_string(rows) +
+                             " rows. Make the window larger (drag its corner, or pick a larger size in the "
+                             "terminal's settings) and " + program + " carries on where it was.";
+    std::vector<std::string> out;
+    std::string line;
+    size_t width = static_cast<size_t>(std::max(cols, 1));
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        // A word longer than the whole line is cut; nothing else ever is.
+        while (word.size() > width) {
+            if (!line.empty()) out.push_back(line), line.clear();
+            out.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > width) out.push_back(line), line.clear();
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
 void TerminalDevice::showTooSmall() {
+    // Most terminal windows open at 80x24. Many terminals grow when asked
+    // with the xterm window-size request; those that do not ignore it.
+    if (!askedToGrow_) {
+        askedToGrow_ = true;
+        std::fputs("\x1b[8;25;80t", stdout);
+        std::fflush(stdout);
+    }
     erase();
     attrset(A_NORMAL);
-    std::string msg = "certprep needs a terminal of at least 80x25; this one is " + std::to_string(COLS) + "x" +
-                      std::to_string(LINES) + ". Please enlarge it.";
-    mvaddnstr(0, 0, msg.c_str(), COLS * LINES);
+    std::vector<std::string> notice = TooSmallNotice(program_, COLS, LINES);
+    for (int row = 0; row < LINES && row < static_cast<int>(notice.size()); ++row)
+        mvaddnstr(row, 0, notice[row].c_str(), COLS);
     refresh();
     shownValid_ = false;
+}
+
+int MonochromeAttributes(int fg, int bg) {
+    int attr = A_NORMAL;
+    switch (bg & 7) {
+        case 2: case 3: case 6: case 7: attr |= A_REVERSE; break;
+        default: break;
+    }
+    if ((fg & 15) >= 8) attr |= A_BOLD;
+    return attr;
 }
 
 void TerminalDevice::redrawAll() {
@@ -173,6 +228,7 @@ void TerminalDevice::present(const Console& console) {
             attr_t attr = A_NORMAL;
             if (cell.fg >= 16) attr |= A_BLINK;
             if (fg >= 8 && !sixteenColors_) attr |= A_BOLD;
+            if (!colors_) attr |= static_cast<attr_t>(MonochromeAttributes(fg, cell.bg));
             cchar_t cc;
             wchar_t text[2] = {0, 0};
             text[0] = unicode_ ? static_cast<wchar_t>(cp437ToUnicode(cell.ch))
@@ -184,8 +240,16 @@ void TerminalDevice::present(const Console& console) {
         }
     }
     shownValid_ = true;
-    int col = console.cursorColumn() > Console::kColumns ? Console::kColumns : console.cursorColumn();
-    move(console.cursorRow() - 1, col - 1);
+    if (console.cursorShown() != cursorShown_) {
+        cursorShown_ = console.cursorShown();
+        curs_set(cursorShown_ ? 1 : 0);
+        // Left alone, a hidden cursor stays after the last character sent.
+        leaveok(stdscr, cursorShown_ ? FALSE : TRUE);
+    }
+    if (cursorShown_) {
+        int col = console.cursorColumn() > Console::kColumns ? Console::kColumns : console.cursorColumn();
+        move(console.cursorRow() - 1, col - 1);
+    }
     refresh();
 }
 

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <exception>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -19,7 +21,8 @@ struct Interrupted : std::exception {
 
 class TerminalDevice : public Device {
 public:
-    TerminalDevice();
+    // `program` names the program in the notice a too small terminal gets.
+    explicit TerminalDevice(std::string program = "certprep");
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -39,10 +42,14 @@ private:
     void redrawAll();
     bool tooSmall() const;
     void showTooSmall();
+    bool askedToGrow_ = false;
+    std::string program_;
 
     bool active_ = false;
     bool unicode_ = true;
     bool sixteenColors_ = true;
+    bool colors_ = true;
+    bool cursorShown_ = true;
     bool sawResize_ = false;
     const Console* last_ = nullptr;
     std::array<Cell, Console::kRows * Console::kColumns> shown_{};
@@ -52,3 +59,22 @@ private:
 // Maps a key from the terminal to the keyboard's codes: "" for a key the
 // program does not know. Pure, so the table is tested without a terminal.
 std::string translateCursesKey(int code, bool isFunctionKey);
+
+// Before the terminal starts: makes sure TERM names a terminal ncurses can
+// drive. A name without a terminfo entry (a newer terminal on an older
+// system) gives way to a close one, with one line on `err`; no TERM, or a
+// terminal that cannot place text (dumb, a printing terminal), is refused
+// with a reason on `err`. Called only with a terminal on both ends.
+bool PrepareTerminalType(const std::string& program, std::ostream& err);
+
+// The entry to use for a TERM that has none: xterm-256color for the xterm
+// family, else ansi. Pure, for the tests.
+std::string FallbackTerminal(const std::string& term);
+
+// The notice shown on a terminal smaller than 80x25, wrapped at word
+// boundaries to `cols`.
+std::vector<std::string> TooSmallNotice(const std::string& program, int cols, int rows);
+
+// How a cell shows on a terminal without colours: light backgrounds (the
+// editor's bars, the chosen entry) in reverse video, bright letters bold.
+int MonochromeAttributes(int fg, int bg);
