@@ -16,4 +16,6 @@ echo
 echo
 "$build/bench/import_bench" "$build/certprep-bank"
 echo
+"$build/bench/paper_bench" "$build/certprep-bank" 5
+echo
 echo "Measured on ${model:-an unknown processor} ($(nproc) cores), load average ${load} when the run began."

@@ -1,6 +1,8 @@
 // Fuzz targets over the readers of outside input.
 #include "targets.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "bank/formats/formats.h"
 #include "files/records.h"
+#include "paper/sheet_code.h"
 #include "pdf/printout_pdf.h"
 #include "files/subject_list.h"
 #include "platform/console.h"
@@ -86,9 +89,12 @@ void records(const std::uint8_t* data, std::size_t size) {
 void printout(const std::uint8_t* data, std::size_t size) {
     std::string problem;
     long pages = 0;
-    auto pdf = printoutPdf(bytes(data, size), &problem, &pages, false);
+    // With a gradable sheet to draw, in case the stream holds an answer sheet page.
+    SheetPrint sheet{{"FUZZ", 'A', std::string(size % 150 + 1, 'C'), {}, {}},
+                     std::string(bytes(data, std::min<std::size_t>(size, 40)))};
+    auto pdf = printoutPdf({PrintoutPart{std::string(bytes(data, size)), "footer", sheet}},
+                           size % 2 ? Paper::A4 : Paper::Letter, &problem, &pages, false);
     check(pdf ? pdf->compare(0, 5, "%PDF-") == 0 : !problem.empty());
-    check(pages >= 1);
 }
 
 // The one shape of question that Aiken cannot write down: a line of its
@@ -122,6 +128,20 @@ void importer(BankFormat format, const std::uint8_t* data, std::size_t size) {
     }
 }
 
+// Whatever the text, a sheet code that decodes is one the encoder writes
+// again as the same code, so the grader never reads two meanings into one
+// QR code.
+void sheetCode(const std::uint8_t* data, std::size_t size) {
+    auto code = DecodeSheetCode(bytes(data, size));
+    if (!code) return;
+    check(code->key.size() == code->item.size());
+    check(code->choiceOrder.empty() || code->choiceOrder.size() == code->key.size());
+    auto again = DecodeSheetCode(EncodeSheetCode(*code));
+    check(again.has_value());
+    check(again->testId == code->testId && again->version == code->version && again->key == code->key);
+    check(again->item == code->item && again->choiceOrder == code->choiceOrder);
+}
+
 void aiken(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Aiken, data, size); }
 void gift(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Gift, data, size); }
 void csv(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Csv, data, size); }
@@ -136,6 +156,7 @@ const FuzzTarget kFuzzTargets[] = {
     {"records", records, 1024},
     // Every form feed is a page of its own, and pages are what cost.
     {"printout", printout, 512},
+    {"sheet_code", sheetCode, 1024},
     {"aiken", aiken, 2048},
     {"gift", gift, 2048},
     {"csv", csv, 2048},

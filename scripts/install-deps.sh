@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev libhpdf-dev libcli11-dev libxml2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
-  libsqlite3-dev
+  libzxing-dev libsqlite3-dev
   tmux poppler-utils faketime time
   clang libclang-rt-14-dev
 )

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
@@ -16,6 +17,7 @@
 
 #include "bank/commands.h"
 #include "bank/history_commands.h"
+#include "bank/paper/paper_command.h"
 #include "history/fsrs.h"
 #include "platform/code_page.h"
 #include "platform/fault.h"
@@ -33,8 +35,9 @@ bool utf8Terminal() {
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
-                 "and prints printer streams as PDF. Works in the data directory (--dir, else the current one)."};
+    CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores, "
+                 "and prints printer streams and paper tests as PDF. Works in the data directory (--dir, else the "
+                 "current one)."};
     app.require_subcommand(1);
     std::string dataDir;
     app.add_option("-C,--dir", dataDir,
@@ -113,6 +116,27 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;
     }
+
+    PaperOptions paper;
+    std::uint64_t seed = 0;
+    auto* paperCmd = app.add_subcommand(
+        "paper", "Print a paper test of one or more subjects as a PDF, in lettered versions, each with its own "
+                 "question order, gradable answer sheet and key");
+    paperCmd->add_option("SUBJECT", paper.subjects, "subject's file base name, NAME:COUNT for COUNT questions drawn "
+                                                     "at random (default: all); at most 150 in all")
+        ->required();
+    paperCmd->add_option("--versions,-n", paper.versions, "versions A, B, ... (1 to 26, default 1)")
+        ->check(CLI::Range(1, 26));
+    paperCmd->add_flag("--shuffle-choices", paper.shuffleChoices,
+                       "each version its own order of choices too; a question with a choice such as \"all of the "
+                       "above\" keeps its order");
+    auto* seedOption = paperCmd->add_option("--seed", seed, "the same seed gives the same test (default: from the clock)");
+    paperCmd->add_option("--title", paper.title, "the test's name on the sheets and in the footer (default: the "
+                                                  "subjects' titles)");
+    paperCmd->add_option("--output,-o", paper.output, "PDF to write (default: paper.pdf)");
+    paperCmd->add_flag("--split", paper.split, "one PDF per version: FILE-A.pdf, FILE-B.pdf, ...");
+    paperCmd->add_option("--prn", paper.prn, "also write the printer stream of all versions to this file");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -158,6 +182,10 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (*dueCmd) return runDue(due, out, said);
         if (*historyCmd) return runHistory(history, out, said);
+        if (*paperCmd) {
+            if (*seedOption) paper.seed = seed;
+            return runPaper(paper, out, said);
+        }
         if (*printCmd) return runPrint(print, out, said);
         return kExitFailed;
     };

@@ -14,6 +14,7 @@
 #include "bank/text_encoding.h"
 #include "bank/history_commands.h"
 #include "bank/history_report.h"
+#include "bank/report_text.h"
 #include "bank/score_list.h"
 #include "bank/progress.h"
 #include "files/subject_entries.h"
@@ -22,6 +23,7 @@
 #include "files/records.h"
 #include "files/subject_list.h"
 #include "files/subject_pair.h"
+#include "paper/paper_size.h"
 #include "platform/code_page.h"
 #include "pdf/printout_pdf.h"
 #include "pdf/progress_pdf.h"
@@ -333,10 +335,15 @@ int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err) 
         auto dot = stream.rfind('.');
         target = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? stream : stream.substr(0, dot)) + ".pdf";
     }
+    PaperChoice paper = paperFromEnvironment();
+    if (!paper.problem.empty()) err << "certprep-bank: " << shownText(paper.problem) << "\n";
+    auto slash = stream.rfind('/');
+    std::string footer = asciiText(slash == std::string::npos ? stream : stream.substr(slash + 1)) + "   " + todayText();
     std::string problem;
     long pages = 0;
     std::string_view printed = options.last ? lastWrittenTest(*bytes) : std::string_view(*bytes);
-    if (!renderPrintoutPdf(printed, target, &problem, &pages)) {
+    if (!renderPrintoutPdf({PrintoutPart{std::string(printed), footer, std::nullopt, true}}, paper.paper, target,
+                           &problem, &pages)) {
         err << "certprep-bank: " << problem << "\n";
         if (pages > kMaxPdfPages && !options.last)
             err << "certprep-bank: print --last " << stream << " makes a PDF of its last written test alone\n";

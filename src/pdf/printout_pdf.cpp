@@ -2,20 +2,26 @@
 // paper, then drawn with libharu. The layout keeps, for every cell of every
 // page, each character struck there and how often, so that overstrike
 // comes out as it would on paper: the same character twice is bold, two
-// different characters are drawn over each other.
+// different characters are drawn over each other. A page of 66 lines by
+// 80 columns is scaled into the margins of the chosen paper, and pages are
+// counted before they are drawn so that each footer can say "page k of n".
 #include "pdf/printout_pdf.h"
 
-#include <hpdf.h>
-
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "files/limits.h"
 #include "files/replace_file.h"
+#include "pdf/answer_sheet_pdf.h"
+#include "pdf/haru.h"
 #include "platform/code_page.h"
 #include "platform/cp437.h"
 
@@ -23,17 +29,19 @@ namespace {
 
 constexpr int kLinesPerPage = 66;
 constexpr int kColumns = 80;
-constexpr float kPageWidth = 612;   // US Letter, 8.5 by 11 inches
-constexpr float kPageHeight = 792;
-constexpr float kLinePitch = kPageHeight / kLinesPerPage;   // 12 points, 6 lines per inch
-constexpr float kFontSize = 12;
-constexpr float kColumnWidth = kFontSize * 0.6f;            // Courier advance: 10 characters per inch
-// Three columns on the left and two on the right: a whole number of
-// columns keeps every character on the grid a reader of the PDF expects.
-constexpr float kLeftMargin = 3 * kColumnWidth;
+// The stream's own page: 6 lines and 10 columns to the inch.
+constexpr double kStreamLinePitch = 12;
+constexpr double kStreamColumnWidth = 7.2;
+constexpr double kStreamFontSize = 12;
+// Every printer keeps 12 mm clear; half an inch leaves some to spare, and
+// the bottom margin is deeper to hold the footer.
+constexpr double kMargin = 36;
+constexpr double kBottomMargin = 54;
+constexpr double kFooterBaseline = 38;     // from the bottom edge
+constexpr double kFooterSize = 8;
 // The baseline sits a little above the bottom of its line, so that
 // descenders stay inside the line's own band.
-constexpr float kBaselineRaise = 3;
+constexpr double kBaselineRaise = 3;
 
 struct Strike {
     unsigned char byte;
@@ -42,9 +50,7 @@ struct Strike {
 
 // Everything struck in one cell, in the order first struck.
 using Cell = std::vector<Strike>;
-// Only as long as its last struck cell: most of a page is blank, and a
-// page is made for every form feed.
-using Line = std::vector<Cell>;
+using Line = std::array<Cell, kColumns>;
 
 struct Page {
     std::vector<Line> lines = std::vector<Line>(kLinesPerPage);
@@ -54,19 +60,19 @@ struct Page {
 // Follows the stream as the printer's carriage and paper would move, and
 // hands each page on as it leaves the printer, so that a long printout
 // never needs more than one page in memory.
-class Paper {
+class PrinterFeed {
 public:
-    explicit Paper(std::function<void(const Page&)> eject) : eject_(std::move(eject)) {}
+    // Without `keepCells` it only tells which pages have anything on them,
+    // for counting them.
+    PrinterFeed(std::function<void(const Page&)> eject, bool keepCells = true)
+        : eject_(std::move(eject)), keepCells_(keepCells) {}
 
     void feed(std::string_view stream) {
         for (char ch : stream) take(static_cast<unsigned char>(ch));
     }
 
-    // A page that a trailing form feed opened but nothing was printed on
-    // never leaves the printer, so it is no page of the printout; an
-    // empty stream still gives its one blank page.
     void finish() {
-        if (page_.printed || ejected_ == 0) eject_(page_);
+        if (page_.printed) eject_(page_);
     }
 
 private:
@@ -89,10 +95,9 @@ private:
     }
 
     void strike(unsigned char c) {
-        Line& line = page_.lines[line_];
-        if (line.size() <= static_cast<size_t>(column_)) line.resize(static_cast<size_t>(column_) + 1);
-        Cell& cell = line[static_cast<size_t>(column_)];
         page_.printed = true;
+        if (!keepCells_) return;
+        Cell& cell = page_.lines[line_][column_];
         for (Strike& s : cell) {
             if (s.byte == c) {
                 ++s.times;
@@ -106,31 +111,39 @@ private:
         if (++line_ == kLinesPerPage) newPage();
     }
 
+    // A page the form feeds leave empty would come out of a printer as a
+    // blank sheet; in the PDF it is no page at all.
     void newPage() {
-        eject_(page_);
-        ++ejected_;
-        page_ = Page();
+        if (page_.printed) {
+            eject_(page_);
+            if (keepCells_) page_ = Page();
+            page_.printed = false;
+        }
         line_ = 0;
     }
 
     std::function<void(const Page&)> eject_;
+    bool keepCells_;
     Page page_;
-    int ejected_ = 0;
     int line_ = 0;
     int column_ = 0;
 };
 
-// The WinAnsiEncoding byte that shows a code page 437 character: the
-// Latin-1 range is the same in both, the florin has its own place, and the
-// rest (lines, shades, Greek letters) falls back to a plain ASCII stand-in.
-char toWinAnsi(unsigned char byte) {
-    if (byte == 255) return ' ';   // the non-breaking space
-    if (byte >= 32 && byte < 127) return static_cast<char>(byte);
-    char32_t glyph = cp437ToUnicode(byte);
-    if (glyph >= 0xA1 && glyph <= 0xFF) return static_cast<char>(glyph);
-    if (glyph == 0x0192) return static_cast<char>(0x83);
-    char stand = cp437ToAscii(byte);
-    return stand == 0 ? '?' : stand;
+// The stream's answer sheet page is the one whose first words are its title.
+bool isAnswerSheetPage(const Page& p) {
+    static constexpr std::string_view kTitle = "ANSWER SHEET";
+    for (const Line& line : p.lines) {
+        int first = 0;
+        while (first < kColumns && line[first].empty()) ++first;
+        if (first == kColumns) continue;
+        if (first + static_cast<int>(kTitle.size()) > kColumns) return false;
+        for (size_t i = 0; i < kTitle.size(); ++i) {
+            const Cell& cell = line[first + static_cast<int>(i)];
+            if (cell.empty() || cell.front().byte != kTitle[i]) return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 struct HaruError {
@@ -149,13 +162,18 @@ struct DocFree {
 };
 using Doc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 
-struct Fonts {
-    HPDF_Font regular;
-    HPDF_Font bold;
-    // Courier knows only Western letters; a stored code page with others
-    // (Cyrillic, Greek, Turkish...) is drawn with a TrueType font in UTF-8.
-    bool unicode = false;
-};
+// The WinAnsiEncoding byte that shows a code page 437 character: the
+// Latin-1 range is the same in both, the florin has its own place, and the
+// rest (lines, shades, Greek letters) falls back to a plain ASCII stand-in.
+char toWinAnsi(unsigned char byte) {
+    if (byte == 255) return ' ';   // the non-breaking space
+    if (byte >= 32 && byte < 127) return static_cast<char>(byte);
+    char32_t glyph = cp437ToUnicode(byte);
+    if (glyph >= 0xA1 && glyph <= 0xFF) return static_cast<char>(glyph);
+    if (glyph == 0x0192) return static_cast<char>(0x83);
+    char stand = cp437ToAscii(byte);
+    return stand == 0 ? '?' : stand;
+}
 
 // A monospaced font with the letters of every DOS code page.
 const char* const kUnicodeFonts[][2] = {
@@ -173,6 +191,9 @@ std::string shown(const Fonts& fonts, unsigned char byte) {
 }
 
 Fonts chooseFonts(HPDF_Doc doc) {
+    Fonts fonts{HPDF_GetFont(doc, "Courier", "WinAnsiEncoding"), HPDF_GetFont(doc, "Courier-Bold", "WinAnsiEncoding"),
+                HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding"),
+                HPDF_GetFont(doc, "Helvetica-Bold", "WinAnsiEncoding")};
     if (storedCodePage().number() != 437) {
         for (const auto& pair : kUnicodeFonts) {
             if (!std::ifstream(pair[0]) || !std::ifstream(pair[1])) continue;
@@ -180,56 +201,105 @@ Fonts chooseFonts(HPDF_Doc doc) {
             const char* regular = HPDF_LoadTTFontFromFile(doc, pair[0], HPDF_TRUE);
             const char* bold = HPDF_LoadTTFontFromFile(doc, pair[1], HPDF_TRUE);
             if (!regular || !bold) break;
-            return {HPDF_GetFont(doc, regular, "UTF-8"), HPDF_GetFont(doc, bold, "UTF-8"), true};
+            fonts.courier = HPDF_GetFont(doc, regular, "UTF-8");
+            fonts.courierBold = HPDF_GetFont(doc, bold, "UTF-8");
+            fonts.unicode = true;
+            break;
         }
     }
-    return {HPDF_GetFont(doc, "Courier", "WinAnsiEncoding"), HPDF_GetFont(doc, "Courier-Bold", "WinAnsiEncoding")};
+    return fonts;
 }
 
-void drawText(HPDF_Page page, HPDF_Font font, int line, int column, const std::string& text) {
-    float x = kLeftMargin + static_cast<float>(column) * kColumnWidth;
-    float y = kPageHeight - static_cast<float>(line + 1) * kLinePitch + kBaselineRaise;
-    HPDF_Page_SetFontAndSize(page, font, kFontSize);
-    HPDF_Page_TextOut(page, x, y, text.c_str());
-}
+class PageWriter {
+public:
+    PageWriter(HPDF_Doc doc, const Fonts& fonts, Paper paper)
+        : doc_(doc), fonts_(fonts), paper_(paper), g_(printoutGeometry(paper)) {}
 
-// One printed line: runs of cells in the same font go out as one piece of
-// text, so a text extractor reads words and not single letters; a second
-// character struck over a cell is drawn on its own.
-void drawLine(HPDF_Page page, const Fonts& fonts, int line, const Line& cells) {
-    int runStart = -1;
-    HPDF_Font runFont = nullptr;
-    std::string run;
-    auto flush = [&] {
-        if (runStart >= 0) {
-            while (!run.empty() && run.back() == ' ') run.pop_back();
-            if (!run.empty()) drawText(page, runFont, line, runStart, run);
+    const Fonts& fonts() const { return fonts_; }
+
+    HPDF_Page addPage() {
+        HPDF_Page page = HPDF_AddPage(doc_);
+        if (page) {
+            HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(PaperWidth(paper_)));
+            HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(PaperHeight(paper_)));
         }
-        runStart = -1;
-        run.clear();
-    };
-    for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
-        const Cell& cell = cells[static_cast<size_t>(col)];
-        if (cell.empty()) {
-            if (runStart >= 0) run += ' ';
-            continue;
-        }
-        HPDF_Font font = cell.front().times > 1 ? fonts.bold : fonts.regular;
-        if (runStart >= 0 && font != runFont) flush();
-        if (runStart < 0) {
-            runStart = col;
-            runFont = font;
-        }
-        run += shown(fonts, cell.front().byte);
+        return page;
     }
-    flush();
-    for (int col = 0; col < static_cast<int>(cells.size()); ++col) {
-        const Cell& cell = cells[static_cast<size_t>(col)];
-        for (size_t k = 1; k < cell.size(); ++k)
-            drawText(page, cell[k].times > 1 ? fonts.bold : fonts.regular, line, col,
-                     shown(fonts, cell[k].byte));
+
+    void drawStreamPage(HPDF_Page page, const Page& p) {
+        HPDF_Page_BeginText(page);
+        for (int line = 0; line < kLinesPerPage; ++line) drawLine(page, line, p.lines[line]);
+        HPDF_Page_EndText(page);
     }
-}
+
+    void drawFooter(HPDF_Page page, const std::string& footer, int k, int n) {
+        double width = PaperWidth(paper_);
+        double baseline = kFooterBaseline;
+        std::string count = "page " + std::to_string(k) + " of " + std::to_string(n);
+        double countWidth = textWidth(page, fonts_.helvetica, kFooterSize, count);
+        double right = width - 2 * kMargin;
+        // The footer starts and ends inside the sheet's corner marks.
+        std::string left = toWinAnsiText(footer);
+        while (!left.empty() && 2 * kMargin + textWidth(page, fonts_.helvetica, kFooterSize, left) > right - countWidth - 12)
+            left.pop_back();
+        HPDF_Page_SetGrayFill(page, 0.35f);
+        HPDF_Page_BeginText(page);
+        if (!left.empty()) putText(page, fonts_.helvetica, kFooterSize, 2 * kMargin, baseline, left);
+        putText(page, fonts_.helvetica, kFooterSize, right - countWidth, baseline, count);
+        HPDF_Page_EndText(page);
+        HPDF_Page_SetGrayFill(page, 0);
+    }
+
+private:
+    void drawText(HPDF_Page page, HPDF_Font font, int line, int column, const std::string& text) {
+        double x = g_.left + column * g_.columnWidth;
+        double y = g_.top + (line + 1) * g_.linePitch - kBaselineRaise * g_.fontSize / kStreamFontSize;
+        putText(page, font, g_.fontSize, x, PaperHeight(paper_) - y, text);
+    }
+
+    // One printed line: runs of cells in the same font go out as one piece
+    // of text, so a text extractor reads words and not single letters; a
+    // second character struck over a cell is drawn on its own.
+    void drawLine(HPDF_Page page, int line, const Line& cells) {
+        int runStart = -1;
+        HPDF_Font runFont = nullptr;
+        std::string run;
+        auto flush = [&] {
+            if (runStart >= 0) {
+                while (!run.empty() && run.back() == ' ') run.pop_back();
+                if (!run.empty()) drawText(page, runFont, line, runStart, run);
+            }
+            runStart = -1;
+            run.clear();
+        };
+        for (int col = 0; col < kColumns; ++col) {
+            const Cell& cell = cells[col];
+            if (cell.empty()) {
+                if (runStart >= 0) run += ' ';
+                continue;
+            }
+            HPDF_Font font = cell.front().times > 1 ? fonts_.courierBold : fonts_.courier;
+            if (runStart >= 0 && font != runFont) flush();
+            if (runStart < 0) {
+                runStart = col;
+                runFont = font;
+            }
+            run += shown(fonts_, cell.front().byte);
+        }
+        flush();
+        for (int col = 0; col < kColumns; ++col) {
+            const Cell& cell = cells[col];
+            for (size_t k = 1; k < cell.size(); ++k)
+                drawText(page, cell[k].times > 1 ? fonts_.courierBold : fonts_.courier, line, col,
+                         shown(fonts_, cell[k].byte));
+        }
+    }
+
+    HPDF_Doc doc_;
+    const Fonts& fonts_;
+    Paper paper_;
+    PrintoutGeometry g_;
+};
 
 std::string describe(const HaruError& error) {
     char text[64];
@@ -238,18 +308,117 @@ std::string describe(const HaruError& error) {
     return text;
 }
 
-void drawPage(HPDF_Doc doc, const Fonts& fonts, const Page& p) {
-    HPDF_Page page = HPDF_AddPage(doc);
-    if (!page) return;
-    HPDF_Page_SetWidth(page, kPageWidth);
-    HPDF_Page_SetHeight(page, kPageHeight);
-    if (!p.printed) return;
-    HPDF_Page_BeginText(page);
-    for (int line = 0; line < kLinesPerPage; ++line) drawLine(page, fonts, line, p.lines[line]);
-    HPDF_Page_EndText(page);
+// The key a key page shows, question by question from 1 up to the last
+// one marked: the letter of its asterisk, or '-' for a question without
+// one. Empty when the page holds no marked entry.
+std::string keyOfPage(const Page& p) {
+    std::map<int, char> marked;
+    int entries = 0;
+    for (const Line& line : p.lines) {
+        for (int start : {0, 27, 55}) {
+            // "###) " and then five places three columns apart
+            std::string number;
+            for (int c = start; c < start + 3; ++c)
+                if (!line[c].empty() && line[c].front().byte != ' ') number += static_cast<char>(line[c].front().byte);
+            if (number.empty() || number.size() > 3 || number.find_first_not_of("0123456789") != std::string::npos ||
+                line[start + 3].empty() || line[start + 3].front().byte != ')')
+                continue;
+            ++entries;
+            for (int place = 0; place < 5; ++place) {
+                const Cell& cell = line[start + 5 + 3 * place];
+                if (!cell.empty() && cell.front().byte == '*') marked[std::stoi(number)] = static_cast<char>('A' + place);
+            }
+        }
+    }
+    // A key prints every number to 150; a page with a few such entries is
+    // some other page.
+    if (entries < 100 || marked.empty()) return "";
+    std::string key(static_cast<size_t>(std::min(marked.rbegin()->first, kMaxWrittenQuestions)), '-');
+    for (auto [n, letter] : marked)
+        if (n >= 1 && n <= kMaxWrittenQuestions) key[static_cast<size_t>(n - 1)] = letter;
+    return key;
 }
 
-std::optional<std::string> buildPdf(std::string_view stream, std::string* problem, long* pages, bool compressed) {
+// The sheets of a stream's tests, by the index of their answer sheet page,
+// from the key page after each. The code names each test by its key and
+// its place in the stream.
+std::map<int, SheetPrint> sheetsFromKeys(std::string_view stream) {
+    std::map<int, SheetPrint> sheets;
+    int index = 0;
+    int lastSheet = -2;
+    PrinterFeed feed([&](const Page& p) {
+        if (isAnswerSheetPage(p)) {
+            lastSheet = index;
+        } else if (lastSheet == index - 1) {
+            std::string key = keyOfPage(p);
+            if (!key.empty()) {
+                std::uint32_t hash = 2166136261u;
+                for (char c : key + "|" + std::to_string(lastSheet)) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+                char id[9];
+                std::snprintf(id, sizeof id, "%08X", static_cast<unsigned>(hash));
+                sheets[lastSheet] = SheetPrint{SheetCode{id, 'A', key, {}, {}}, ""};
+            }
+        }
+        ++index;
+    });
+    feed.feed(stream);
+    feed.finish();
+    return sheets;
+}
+
+int countPages(std::string_view stream) {
+    int pages = 0;
+    PrinterFeed feed([&](const Page&) { ++pages; }, false);
+    feed.feed(stream);
+    feed.finish();
+    return pages;
+}
+
+// Draws one part: its pages in order, the first answer sheet page as the
+// gradable sheet when the part has one.
+void drawPart(PageWriter& writer, const HaruError& error, const PrintoutPart& part, Paper paper) {
+    int total = countPages(part.stream);
+    std::map<int, SheetPrint> found;
+    if (part.sheetsFromKeys) found = sheetsFromKeys(part.stream);
+    int k = 0;
+    bool sheetDrawn = false;
+    PrinterFeed feed([&](const Page& p) {
+        if (error.code != HPDF_OK) return;
+        HPDF_Page page = writer.addPage();
+        if (!page) return;
+        ++k;
+        const SheetPrint* sheet = nullptr;
+        if (part.sheet && !sheetDrawn && isAnswerSheetPage(p)) {
+            sheetDrawn = true;
+            sheet = &*part.sheet;
+        } else if (auto at = found.find(k - 1); at != found.end()) {
+            sheet = &at->second;
+        }
+        if (sheet) {
+            drawAnswerSheet(page, writer.fonts(), LayoutAnswerSheet(paper, static_cast<int>(sheet->code.key.size())),
+                            *sheet);
+        } else {
+            writer.drawStreamPage(page, p);
+        }
+        writer.drawFooter(page, part.footer, k, total);
+    });
+    feed.feed(part.stream);
+    feed.finish();
+}
+
+std::optional<std::string> buildPdf(const std::vector<PrintoutPart>& parts, Paper paper, std::string* problem,
+                                    long* pages, bool compressed) {
+    // The pages are counted first, so that a stream too long for one PDF is
+    // refused with its length before the library fails on it.
+    long total = 0;
+    for (const PrintoutPart& part : parts) total += countPages(part.stream);
+    if (pages) *pages = total;
+    if (total > kMaxPdfPages) {
+        if (problem)
+            *problem = "the printout fills " + std::to_string(total) + " pages, more than the " +
+                       std::to_string(kMaxPdfPages) + " one PDF can hold";
+        return std::nullopt;
+    }
     HaruError error;
     // A pool of blocks in place of a malloc for each of the many small
     // objects a document is made of.
@@ -261,21 +430,11 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
     HPDF_SetCompressionMode(doc.get(), compressed ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, "certprep");
     Fonts fonts = chooseFonts(doc.get());
-    // Past the most pages a PDF holds the pages are only counted, so the
-    // caller learns how long the stream is without the library failing on it.
-    long ejected = 0;
-    Paper paper([&](const Page& p) {
-        if (++ejected <= kMaxPdfPages && error.code == HPDF_OK) drawPage(doc.get(), fonts, p);
-    });
-    paper.feed(stream);
-    paper.finish();
-    if (pages) *pages = ejected;
-    if (ejected > kMaxPdfPages) {
-        if (problem)
-            *problem = "the printout fills " + std::to_string(ejected) + " pages, more than the " +
-                       std::to_string(kMaxPdfPages) + " one PDF can hold";
-        return std::nullopt;
-    }
+    PageWriter writer(doc.get(), fonts, paper);
+    for (const PrintoutPart& part : parts) drawPart(writer, error, part, paper);
+    // A printout with nothing on it is still one blank page.
+    if (error.code == HPDF_OK && HPDF_GetCurrentPage(doc.get()) == nullptr) writer.addPage();
+
     std::string bytes;
     if (error.code == HPDF_OK) HPDF_SaveToStream(doc.get());
     if (error.code == HPDF_OK) {
@@ -293,15 +452,53 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
 
 }  // namespace
 
-std::optional<std::string> printoutPdf(std::string_view stream, std::string* problem, long* pages, bool compressed) {
-    return buildPdf(stream, problem, pages, compressed);
+std::string toWinAnsiText(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size());
+    for (char ch : cp437) out += toWinAnsi(static_cast<unsigned char>(ch));
+    return out;
 }
 
-bool renderPrintoutPdf(std::string_view stream, const std::string& path, std::string* problem, long* pages) {
-    auto bytes = buildPdf(stream, problem, pages, true);
+void putText(HPDF_Page page, HPDF_Font font, double size, double x, double y, const std::string& winAnsi) {
+    // The font is set only when it changes, which keeps the page's content short.
+    if (HPDF_Page_GetCurrentFont(page) != font || HPDF_Page_GetCurrentFontSize(page) != static_cast<HPDF_REAL>(size))
+        HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), winAnsi.c_str());
+}
+
+double textWidth(HPDF_Page page, HPDF_Font font, double size, const std::string& winAnsi) {
+    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+    return HPDF_Page_TextWidth(page, winAnsi.c_str());
+}
+
+PrintoutGeometry printoutGeometry(Paper paper) {
+    double width = PaperWidth(paper), height = PaperHeight(paper);
+    double scale = std::min((width - 2 * kMargin) / (kColumns * kStreamColumnWidth),
+                            (height - kMargin - kBottomMargin) / (kLinesPerPage * kStreamLinePitch));
+    PrintoutGeometry g;
+    g.columnWidth = kStreamColumnWidth * scale;
+    g.linePitch = kStreamLinePitch * scale;
+    g.fontSize = kStreamFontSize * scale;
+    g.left = (width - kColumns * g.columnWidth) / 2;
+    g.top = kMargin;
+    return g;
+}
+
+std::optional<std::string> printoutPdf(const std::vector<PrintoutPart>& parts, Paper paper, std::string* problem,
+                                       long* pages, bool compressed) {
+    return buildPdf(parts, paper, problem, pages, compressed);
+}
+
+bool renderPrintoutPdf(const std::vector<PrintoutPart>& parts, Paper paper, const std::string& path,
+                       std::string* problem, long* pages) {
+    auto bytes = buildPdf(parts, paper, problem, pages, true);
     // Replaced whole, so that a failure leaves the previous PDF or none,
     // never half of one.
     return bytes && replaceFile(path, *bytes, problem);
+}
+
+bool renderPrintoutPdf(std::string_view stream, Paper paper, const std::string& path, std::string* problem) {
+    return renderPrintoutPdf({PrintoutPart{std::string(stream), "", std::nullopt}}, paper, path, problem);
 }
 
 std::string_view lastWrittenTest(std::string_view stream) {

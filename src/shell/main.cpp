@@ -12,6 +12,7 @@
 
 #include "history/fsrs.h"
 #include "history/review_history.h"
+#include "paper/paper_size.h"
 #include "platform/code_page.h"
 #include "platform/terminal/printer_file.h"
 #include "platform/terminal/system_clock.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     ReviewHistory history(kHistoryFile, wallSeconds, retention.value_or(fsrs::kDefaultRetention));
     Run run(platform);
     run.history = &history;
+    const PaperChoice paper = paperFromEnvironment();
+    run.printoutPaper = paper.paper;
     const char* practice = std::getenv(kPracticeSetting);
     run.practiceMode = practice != nullptr && std::strcmp(practice, "1") == 0;
     int status = runOnTerminal("certprep", terminal, [&] { RunProgram(run); }, [&] { run.closeAllFiles(); });
@@ -65,5 +68,6 @@ int main(int argc, char** argv) {
     // Said at the end, where it stays in view; the screens would hide it.
     if (!retention)
         std::fprintf(stderr, "certprep: CERTPREP_RETENTION is not a number between 0 and 1; 0.9 was used\n");
+    if (!paper.problem.empty()) std::fprintf(stderr, "certprep: %s; the locale's paper was used\n", paper.problem.c_str());
     return status;
 }

@@ -12,6 +12,7 @@
 #include "files/record_file.h"
 #include "files/records.h"
 #include "history/review_history.h"
+#include "paper/sheet_layout.h"
 #include "platform/platform.h"
 
 struct Run {
@@ -45,6 +46,10 @@ struct Run {
     float shownNumber = 0, givenChoice = 0;
     float printedCount = 0, questionsOnPage = 0;
     std::array<float, kMaxWrittenQuestions + 1> answerKey{};
+    // The written test's PDF: its paper, and the titles of its subjects for
+    // the footer and the answer sheet.
+    Paper printoutPaper = Paper::A4;
+    std::string writtenSubjects;
 
     // The review history, when the program keeps one; practice mode orders
     // the questions from it. The keys are the subject's questions as the

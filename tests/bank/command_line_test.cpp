@@ -192,11 +192,11 @@ TEST(CommandLine, PrintLastRendersOnlyTheLastWrittenTest) {
 }
 
 TEST(CommandLine, PrintOfAStreamTooLongForOnePdfNamesLast) {
-    // Each test fills four pages, the blank one its two last form feeds
-    // give included: 8192 of them are one page more than a PDF holds.
+    // Each test fills three pages (the blank one its two last form feeds
+    // eject is not drawn): 10,924 of them are more than a PDF holds.
     TempDir dir;
     std::string stream;
-    for (int test = 0; test < 8192; ++test) stream += writtenTest("Earlier", false);
+    for (int test = 0; test < 10923; ++test) stream += writtenTest("Earlier", false);
     dir.write("printer.prn", stream + writtenTest("Latest", false));
     Outcome o = bank({"print", "printer.prn"});
     EXPECT_EQ(o.status, 2);
@@ -206,5 +206,5 @@ TEST(CommandLine, PrintOfAStreamTooLongForOnePdfNamesLast) {
     EXPECT_FALSE(dir.exists("printer.pdf"));
     Outcome last = bank({"print", "--last", "printer.prn"});
     EXPECT_EQ(last.status, 0) << last.err;
-    EXPECT_EQ(runCommand("pdfinfo printer.pdf | grep Pages").output, "Pages:           4\n");
+    EXPECT_EQ(runCommand("pdfinfo printer.pdf | grep Pages").output, "Pages:           3\n");
 }
