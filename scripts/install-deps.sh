@@ -9,6 +9,8 @@ packages=(
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
   tmux poppler-utils
+  # certprep-bank grade: geometry, the QR code, image files and PDF pages.
+  libopencv-core-dev libopencv-imgproc-dev libzxing-dev libleptonica-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
 )
 
