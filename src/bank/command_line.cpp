@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/commands.h"
+#include "bank/grading/grade.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
@@ -45,6 +46,14 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     printCmd->add_option("FILE", stream, "raw printer stream")->required();
     printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
 
+    GradeOptions grade;
+    auto* gradeCmd = app.add_subcommand("grade", "Grade scanned answer sheets (PNG, JPEG, TIFF or PDF)");
+    gradeCmd->add_option("SCAN", grade.scans, "scanned sheets; every page of a TIFF or PDF")->required();
+    gradeCmd->add_option("--csv", grade.csv, "write the answers and scores here (default: standard output)");
+    gradeCmd->add_option("--annotate", grade.annotateDir, "write each sheet with what was read drawn on it here");
+    gradeCmd->add_option("--report", grade.report, "write item analysis as PDF");
+    gradeCmd->add_option("--report-csv", grade.reportCsv, "write item analysis as CSV");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -61,5 +70,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (*checkCmd) return runCheck(out, err);
     if (*scoresCmd) return runScores(csv, out, err);
     if (*printCmd) return runPrint(stream, pdf, out, err);
+    if (*gradeCmd) return runGrade(grade, out, err);
     return kExitFailed;
 }

@@ -92,7 +92,8 @@ std::optional<SheetCode> readCode(const cv::Mat& grey) {
     ZXing::ImageView view(grey.data, grey.cols, grey.rows, ZXing::ImageFormat::Lum, static_cast<int>(grey.step));
     ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid()) return std::nullopt;
-    return DecodeSheetCode(result.utf8());
+    const ZXing::ByteArray& bytes = result.bytes();
+    return DecodeSheetCode(std::string(bytes.begin(), bytes.end()));
 }
 
 // The QR code's square with a quiet margin, cut out upright.
