@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <ZXing/ReadBarcode.h>
 #include <opencv2/imgproc.hpp>
@@ -23,12 +25,13 @@ struct Square {
     double side = 0;
 };
 
-// Solid, nearly square blobs. A bubble filled by hand is round (it fills
+// Solid, nearly square blobs, inside holes too: a photo's dark background
+// surrounds the whole sheet. A bubble filled by hand is round (it fills
 // about 79% of its box), a QR finder pattern has a light ring inside, and
 // neither passes.
 std::vector<Square> solidSquares(const cv::Mat& bin, double minSide) {
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(bin.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    cv::findContours(bin.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     std::vector<Square> found;
     for (const auto& c : contours) {
         double area = cv::contourArea(c);
@@ -159,7 +162,9 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     double cut = cv::threshold(small, bin, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     double white = cv::mean(small, small > cut)[0];
 
-    auto corners = cornerSquares(solidSquares(bin, kFindingSide * 0.004));
+    auto squaresFound = solidSquares(bin, kFindingSide * 0.004);
+    if (getenv("GRADE_DEBUG")) for (auto& q : squaresFound) fprintf(stderr, "sq %.1f %.1f side %.1f\n", q.centre.x, q.centre.y, q.side);
+    auto corners = cornerSquares(squaresFound);
     if (!corners) return {std::nullopt, "no registration marks"};
     std::array<cv::Point2d, 4> marks;
     for (int k = 0; k < 4; ++k) marks[k] = corners->at(k).centre / shrink;
@@ -183,6 +188,7 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     double scale = scaleAt(h, layout.marks[0], layout.markSize);
     for (const Square& s : *corners) {
         double ratio = s.side / shrink / (layout.markSize * scale);
+        if (getenv("GRADE_DEBUG")) fprintf(stderr, "ratio %.2f\n", ratio);
         if (ratio < 0.6 || ratio > 1.6) return {std::nullopt, "no registration marks"};
     }
     double black = 0;
@@ -198,5 +204,15 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     for (int col = 0; col < 8; ++col)
         for (int d = 0; d < 10; ++d)
             reading.darkness.studentDigits[col][d] = bubbleDarkness(grey, h, layout.studentDigits[col][d], white, black);
+    if (getenv("GRADE_DEBUG")) {
+        double e = emptyLevel(reading.darkness);
+        std::vector<double> fills;
+        for (auto& q : reading.darkness.questions) for (double d : q) fills.push_back((d - e) / (1 - e));
+        for (auto& q : reading.darkness.studentDigits) for (double d : q) fills.push_back((d - e) / (1 - e));
+        std::sort(fills.begin(), fills.end());
+        fprintf(stderr, "empty %.3f white %.0f black %.0f fills:", e, white, black);
+        for (double f : fills) if (f > 0.05 || f < -0.05) fprintf(stderr, " %.2f", f);
+        fprintf(stderr, "\n");
+    }
     return {std::move(reading), ""};
 }

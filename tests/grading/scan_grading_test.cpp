@@ -1,0 +1,134 @@
+// Grading real scans: the answer sheet rendered at 150, 200 and 300 dpi,
+// filled by hand, turned, slanted, noisy and compressed, written as PNG,
+// JPEG, TIFF and PDF, and graded by the real command. Every mark, the
+// version and the student number must come back exactly.
+#include <gtest/gtest.h>
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "bank/grading/grade.h"
+#include "grading/scans.h"
+#include "paper/sheet_code.h"
+#include "support/harness.h"
+
+namespace {
+
+const char* const kKey = "BADCEABCDEEDCBAABCDEBBCCDDEEAA";
+
+SheetCode testCode() {
+    SheetCode code;
+    code.testId = "T42";
+    code.version = 'B';
+    code.key = kKey;
+    for (int q = 0; q < 30; ++q) code.item.push_back(30 - q);
+    return code;
+}
+
+// A stand-in for the PDF's sheet, drawn from the same layout.
+scans::Page cleanSheet(const SheetCode& code, int dpi) {
+    SheetLayout layout = LayoutAnswerSheet(Paper::A4, static_cast<int>(code.key.size()));
+    scans::Page page;
+    page.pixelsPerPoint = dpi / 72.0;
+    double k = page.pixelsPerPoint;
+    page.grey = cv::Mat(static_cast<int>(layout.height * k), static_cast<int>(layout.width * k), CV_8UC1, cv::Scalar(255));
+    for (PagePoint m : layout.marks)
+        cv::rectangle(page.grey, page.at({m.x - layout.markSize / 2, m.y - layout.markSize / 2}),
+                      page.at({m.x + layout.markSize / 2, m.y + layout.markSize / 2}), cv::Scalar(0), cv::FILLED);
+    auto bubble = [&](const Bubble& b) {
+        cv::circle(page.grey, page.at(b.centre), static_cast<int>(b.radius * k), cv::Scalar(0),
+                   std::max(1, static_cast<int>(0.6 * k)), cv::LINE_AA);
+        cv::putText(page.grey, std::string(1, b.label), page.at({b.centre.x - 1.7, b.centre.y + 2.2}),
+                    cv::FONT_HERSHEY_SIMPLEX, 0.2 * k / 1.0, cv::Scalar(60), 1, cv::LINE_AA);
+    };
+    for (const auto& row : layout.questions)
+        for (const Bubble& b : row) bubble(b);
+    for (const auto& column : layout.studentDigits)
+        for (const Bubble& b : column) bubble(b);
+    ZXing::BitMatrix qr = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(0).encode(
+        EncodeSheetCode(code), 0, 0);
+    double module = layout.qrSize / qr.width();
+    for (int y = 0; y < qr.height(); ++y)
+        for (int x = 0; x < qr.width(); ++x)
+            if (qr.get(x, y))
+                cv::rectangle(page.grey, page.at({layout.qrTopLeft.x + x * module, layout.qrTopLeft.y + y * module}),
+                              page.at({layout.qrTopLeft.x + (x + 1) * module, layout.qrTopLeft.y + (y + 1) * module}),
+                              cv::Scalar(0), cv::FILLED);
+    return page;
+}
+
+// What a student does to the sheet, and what the grader should read.
+struct Filling {
+    std::string answers = "BADCEABCDE-DCBAABCDEBBCCDDEE*A";   // q11 only a light mark, q29 two marks
+    std::string student = "20261213";
+    std::string flags = "q11A q17D";                      // the light mark, and an erased first choice
+};
+
+void fillSheet(scans::Page& page, const SheetLayout& layout, const Filling& f, std::mt19937& random) {
+    for (size_t q = 0; q < f.answers.size(); ++q) {
+        char a = f.answers[q];
+        if (a >= 'A' && a <= 'E') scans::markBubble(page, layout.questions[q][a - 'A'], scans::Stroke::Filled, random);
+    }
+    scans::markBubble(page, layout.questions[10][0], scans::Stroke::Light, random);
+    scans::markBubble(page, layout.questions[16][3], scans::Stroke::Erased, random);
+    scans::markBubble(page, layout.questions[28][0], scans::Stroke::Filled, random);
+    scans::markBubble(page, layout.questions[28][2], scans::Stroke::Filled, random);
+    for (size_t c = 0; c < f.student.size(); ++c)
+        scans::markBubble(page, layout.studentDigits[c][f.student[c] - '0'], scans::Stroke::Filled, random);
+    // Pencil that strays outside the bubbles: under the header, and down
+    // between two columns of questions.
+    scans::pencilLine(page, {80, 238}, {500, 241});
+    double gap = layout.questions[0][4].centre.x + 10;
+    scans::pencilLine(page, {gap, 250}, {gap + 4, 420});
+}
+
+std::vector<std::string> csvLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(GradeScans, EveryMarkReadAcrossResolutionsTurnsAndFiles) {
+    const struct {
+        int dpi;
+        scans::Capture how;
+        scans::FileType type;
+        const char* name;
+    } cases[] = {
+        {150, {0, 0, 0}, scans::FileType::Png, "flat.png"},
+        {200, {3, 0, 6}, scans::FileType::Jpeg, "turned.jpg"},
+        {300, {-5, 0, 4}, scans::FileType::Tiff, "turned-back.tif"},
+        {200, {1.5, 0.04, 5}, scans::FileType::Jpeg, "phone.jpg"},
+        {150, {-2, 0, 8}, scans::FileType::Pdf, "scanner.pdf"},
+    };
+    TempDir dir;
+
+    SheetCode code = testCode();
+    SheetLayout layout = LayoutAnswerSheet(Paper::A4, 30);
+    Filling filling;
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        scans::Page page = cleanSheet(code, c.dpi);
+        fillSheet(page, layout, filling, random);
+        ASSERT_TRUE(scans::writeScan(c.name, {scans::capture(page.grey, c.how, random)}, c.type, c.dpi)) << c.name;
+    }
+    if (getenv("KEEP_SCANS")) runCommand(std::string("cp * ") + getenv("KEEP_SCANS"));
+    GradeOptions options;
+    for (const auto& c : cases) options.scans.push_back(c.name);
+    std::ostringstream out, err;
+    int status = runGrade(options, out, err);
+    auto lines = csvLines(out.str());
+    ASSERT_EQ(lines.size(), std::size(cases) + 1) << out.str() << err.str();
+    EXPECT_EQ(lines[0], "file,page,version,student,right,questions,answers,flags");
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(lines[k + 1], std::string(cases[k].name) + ",1,B," + filling.student + ",28,30," + filling.answers +
+                                    "," + filling.flags)
+            << cases[k].name;
+    EXPECT_EQ(status, kGradeProblems) << err.str();
+}
+
+}  // namespace

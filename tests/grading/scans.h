@@ -1,0 +1,146 @@
+// Scans made the way a class makes them: a clean sheet, bubbles filled by
+// hand (dark ellipses a little off centre, light marks, erasures, stray
+// pencil), then a scanner's or a phone's rotation, scale, perspective,
+// noise and JPEG. Built with OpenCV's drawing and leptonica's writers,
+// never with the grader's own code.
+#pragma once
+
+#include <leptonica/allheaders.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "paper/sheet_layout.h"
+#include "support/command.h"
+
+namespace scans {
+
+// A page of a PDF at `dpi`, grey, rendered by poppler's pdftoppm.
+inline cv::Mat renderPdfPage(const std::string& pdf, int page, int dpi) {
+    std::string base = pdf + "-render";
+    std::string command = "pdftoppm -gray -png -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+                          std::to_string(page) + " -singlefile " + shellQuote(pdf) + " " + shellQuote(base);
+    if (runCommand(command).status != 0) return {};
+    PIX* pix = pixRead((base + ".png").c_str());
+    if (!pix) return {};
+    PIX* grey = pixConvertTo8(pix, 0);
+    cv::Mat out(pixGetHeight(grey), pixGetWidth(grey), CV_8UC1);
+    for (int y = 0; y < out.rows; ++y) {
+        l_uint32* line = pixGetData(grey) + static_cast<size_t>(y) * pixGetWpl(grey);
+        for (int x = 0; x < out.cols; ++x) out.at<uchar>(y, x) = GET_DATA_BYTE(line, x);
+    }
+    pixDestroy(&grey);
+    pixDestroy(&pix);
+    return out;
+}
+
+// A clean page image and how page points map onto it.
+struct Page {
+    cv::Mat grey;
+    double pixelsPerPoint = 1;
+    cv::Point2d at(PagePoint p) const { return {p.x * pixelsPerPoint, p.y * pixelsPerPoint}; }
+};
+
+enum class Stroke { Filled, Light, Erased };
+
+// A pencil mark in a bubble: an ellipse a little larger than the inside of
+// the ring, tilted, off centre by a tenth of the radius or so.
+inline void markBubble(Page& page, const Bubble& b, Stroke stroke, std::mt19937& random) {
+    std::uniform_real_distribution<double> jitter(-0.15, 0.15);
+    double r = b.radius * page.pixelsPerPoint;
+    cv::Point2d c = page.at(b.centre) + cv::Point2d(jitter(random) * r, jitter(random) * r);
+    int grey = stroke == Stroke::Filled ? 45 : stroke == Stroke::Light ? 165 : 200;
+    cv::Mat ink = page.grey.clone();
+    cv::ellipse(ink, cv::RotatedRect(c, cv::Size2f(static_cast<float>(1.9 * r), static_cast<float>(1.6 * r)),
+                                     static_cast<float>(20 + 40 * jitter(random))),
+                cv::Scalar(grey), cv::FILLED, cv::LINE_AA);
+    // Graphite darkens; it never lightens what is printed beneath it.
+    cv::min(page.grey, ink, page.grey);
+}
+
+inline void pencilLine(Page& page, PagePoint from, PagePoint to) {
+    cv::Mat ink = page.grey.clone();
+    cv::line(ink, page.at(from), page.at(to), cv::Scalar(70), std::max(1, static_cast<int>(page.pixelsPerPoint)),
+             cv::LINE_AA);
+    cv::min(page.grey, ink, page.grey);
+}
+
+struct Capture {
+    double degrees = 0;     // rotation on the scanner's glass
+    double slant = 0;       // a phone's perspective: how much nearer one edge is, as a share of the page
+    double noise = 0;       // standard deviation of sensor noise, in grey levels
+};
+
+// The sheet as a scanner or phone sees it: turned, slanted, on a darker
+// background, with noise.
+inline cv::Mat capture(const cv::Mat& sheet, const Capture& how, std::mt19937& random) {
+    cv::Mat out;
+    int border = static_cast<int>(0.04 * sheet.cols);
+    cv::Size size(sheet.cols + 2 * border, sheet.rows + 2 * border);
+    cv::Point2f centre(size.width / 2.0f, size.height / 2.0f);
+    cv::Matx33d rotate = cv::Matx33d::eye();
+    cv::Mat r = cv::getRotationMatrix2D(centre, how.degrees, 1.0);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) rotate(i, j) = r.at<double>(i, j);
+    cv::Matx33d shift(1, 0, border, 0, 1, border, 0, 0, 1);
+    float w = static_cast<float>(sheet.cols), h = static_cast<float>(sheet.rows);
+    float s = static_cast<float>(how.slant) * w;
+    cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    cv::Point2f to[4] = {{s, 0}, {w - s, 0}, {w, h}, {0, h}};   // the top edge further from the lens
+    cv::Matx33d slant(cv::getPerspectiveTransform(from, to));
+    cv::Matx33d all = rotate * shift * slant;
+    cv::warpPerspective(sheet, out, cv::Mat(all), size, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                        cv::Scalar(how.slant > 0 ? 90 : 255));
+    if (how.noise > 0) {
+        cv::Mat noise(out.size(), CV_16SC1);
+        cv::randn(noise, 0, how.noise);
+        cv::Mat wide;
+        out.convertTo(wide, CV_16SC1);
+        wide += noise;
+        wide.convertTo(out, CV_8UC1);
+    }
+    (void)random;
+    return out;
+}
+
+inline PIX* toPix(const cv::Mat& grey) {
+    PIX* pix = pixCreate(grey.cols, grey.rows, 8);
+    for (int y = 0; y < grey.rows; ++y) {
+        l_uint32* line = pixGetData(pix) + static_cast<size_t>(y) * pixGetWpl(pix);
+        for (int x = 0; x < grey.cols; ++x) SET_DATA_BYTE(line, x, grey.at<uchar>(y, x));
+    }
+    return pix;
+}
+
+enum class FileType { Png, Jpeg, Tiff, Pdf };
+
+// Writes the pages as one file of the type: PNG and JPEG hold the first
+// page only; TIFF and PDF all of them.
+inline bool writeScan(const std::string& path, const std::vector<cv::Mat>& pages, FileType type, int dpi) {
+    std::vector<PIX*> pixes;
+    for (const cv::Mat& p : pages) {
+        pixes.push_back(toPix(p));
+        pixSetResolution(pixes.back(), dpi, dpi);
+    }
+    bool ok = true;
+    if (type == FileType::Png) ok = pixWrite(path.c_str(), pixes[0], IFF_PNG) == 0;
+    if (type == FileType::Jpeg) ok = pixWriteJpeg(path.c_str(), pixes[0], 70, 0) == 0;
+    if (type == FileType::Tiff)
+        for (size_t k = 0; k < pixes.size(); ++k)
+            ok = ok && pixWriteTiff(path.c_str(), pixes[k], IFF_TIFF_ZIP, k == 0 ? "w" : "a") == 0;
+    if (type == FileType::Pdf) {
+        PIXA* pixa = pixaCreate(0);
+        for (PIX* p : pixes) pixaAddPix(pixa, p, L_COPY);
+        ok = pixaConvertToPdf(pixa, dpi, 1.0, L_JPEG_ENCODE, 80, nullptr, path.c_str()) == 0;
+        pixaDestroy(&pixa);
+    }
+    for (PIX*& p : pixes) pixDestroy(&p);
+    return ok;
+}
+
+}  // namespace scans
