@@ -15,6 +15,10 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include "paper/sheet_code.h"
 #include "paper/sheet_layout.h"
 #include "support/command.h"
 
@@ -45,6 +49,38 @@ struct Page {
     double pixelsPerPoint = 1;
     cv::Point2d at(PagePoint p) const { return {p.x * pixelsPerPoint, p.y * pixelsPerPoint}; }
 };
+
+// A stand-in for the PDF's sheet, drawn from the same layout.
+inline Page drawnSheet(const SheetCode& code, int dpi) {
+    SheetLayout layout = LayoutAnswerSheet(Paper::A4, static_cast<int>(code.key.size()));
+    Page page;
+    page.pixelsPerPoint = dpi / 72.0;
+    double k = page.pixelsPerPoint;
+    page.grey = cv::Mat(static_cast<int>(layout.height * k), static_cast<int>(layout.width * k), CV_8UC1, cv::Scalar(255));
+    for (PagePoint m : layout.marks)
+        cv::rectangle(page.grey, page.at({m.x - layout.markSize / 2, m.y - layout.markSize / 2}),
+                      page.at({m.x + layout.markSize / 2, m.y + layout.markSize / 2}), cv::Scalar(0), cv::FILLED);
+    auto bubble = [&](const Bubble& b) {
+        cv::circle(page.grey, page.at(b.centre), static_cast<int>(b.radius * k), cv::Scalar(0),
+                   std::max(1, static_cast<int>(0.6 * k)), cv::LINE_AA);
+        cv::putText(page.grey, std::string(1, b.label), page.at({b.centre.x - 1.7, b.centre.y + 2.2}),
+                    cv::FONT_HERSHEY_SIMPLEX, 0.2 * k / 1.0, cv::Scalar(60), 1, cv::LINE_AA);
+    };
+    for (const auto& row : layout.questions)
+        for (const Bubble& b : row) bubble(b);
+    for (const auto& column : layout.studentDigits)
+        for (const Bubble& b : column) bubble(b);
+    ZXing::BitMatrix qr = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(0).encode(
+        EncodeSheetCode(code), 0, 0);
+    double module = layout.qrSize / qr.width();
+    for (int y = 0; y < qr.height(); ++y)
+        for (int x = 0; x < qr.width(); ++x)
+            if (qr.get(x, y))
+                cv::rectangle(page.grey, page.at({layout.qrTopLeft.x + x * module, layout.qrTopLeft.y + y * module}),
+                              page.at({layout.qrTopLeft.x + (x + 1) * module, layout.qrTopLeft.y + (y + 1) * module}),
+                              cv::Scalar(0), cv::FILLED);
+    return page;
+}
 
 enum class Stroke { Filled, Light, Erased };
 

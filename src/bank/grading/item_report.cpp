@@ -173,7 +173,7 @@ std::optional<std::string> itemReportPdf(const std::vector<TestAnalysis>& tests,
         w.text(kMargin, "Test " + plain(t.testId), true, 12);
         w.down(18);
         w.text(kMargin, std::to_string(t.sheets) + " sheets, " + std::to_string(t.questions) +
-                            " questions, mean score " + fixed(t.meanScore, 1));
+                            " questions, mean score " + fixed(t.meanScore, 2));
         w.down(14);
         w.text(kMargin, "Difficulty: share who got the item right. Discrimination: point-biserial correlation "
                         "with the total score.", false, 8);
