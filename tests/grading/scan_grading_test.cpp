@@ -60,25 +60,27 @@ std::vector<std::string> csvLines(const std::string& text) {
 TEST(GradeScans, EveryMarkReadAcrossResolutionsTurnsAndFiles) {
     const struct {
         int dpi;
+        Paper paper;
         scans::Capture how;
         scans::FileType type;
         const char* name;
     } cases[] = {
-        {150, {0, 0, 0}, scans::FileType::Png, "flat.png"},
-        {200, {3, 0, 6}, scans::FileType::Jpeg, "turned.jpg"},
-        {300, {-5, 0, 4}, scans::FileType::Tiff, "turned-back.tif"},
-        {200, {1.5, 0.04, 5}, scans::FileType::Jpeg, "phone.jpg"},
-        {150, {-2, 0, 8}, scans::FileType::Pdf, "scanner.pdf"},
+        {150, Paper::A4, {0, 0, 0}, scans::FileType::Png, "flat.png"},
+        {200, Paper::A4, {3, 0, 6}, scans::FileType::Jpeg, "turned.jpg"},
+        {300, Paper::A4, {-5, 0, 4}, scans::FileType::Tiff, "turned-back.tif"},
+        {200, Paper::A4, {1.5, 0.04, 5}, scans::FileType::Jpeg, "phone.jpg"},
+        {150, Paper::A4, {-2, 0, 8}, scans::FileType::Pdf, "scanner.pdf"},
+        {200, Paper::Letter, {2, 0, 5}, scans::FileType::Jpeg, "letter.jpg"},
+        {200, Paper::A4, {178, 0, 5}, scans::FileType::Png, "upside-down.png"},
     };
     TempDir dir;
 
     SheetCode code = testCode();
-    SheetLayout layout = LayoutAnswerSheet(Paper::A4, 30);
     Filling filling;
     std::mt19937 random(7);
     for (const auto& c : cases) {
-        scans::Page page = scans::drawnSheet(code, c.dpi);
-        fillSheet(page, layout, filling, random);
+        scans::Page page = scans::drawnSheet(code, c.dpi, c.paper);
+        fillSheet(page, LayoutAnswerSheet(c.paper, 30), filling, random);
         ASSERT_TRUE(scans::writeScan(c.name, {scans::capture(page.grey, c.how, random)}, c.type, c.dpi)) << c.name;
     }
     if (getenv("KEEP_SCANS")) runCommand(std::string("cp * ") + getenv("KEEP_SCANS"));

@@ -51,8 +51,8 @@ struct Page {
 };
 
 // A stand-in for the PDF's sheet, drawn from the same layout.
-inline Page drawnSheet(const SheetCode& code, int dpi) {
-    SheetLayout layout = LayoutAnswerSheet(Paper::A4, static_cast<int>(code.key.size()));
+inline Page drawnSheet(const SheetCode& code, int dpi, Paper paper = Paper::A4) {
+    SheetLayout layout = LayoutAnswerSheet(paper, static_cast<int>(code.key.size()));
     Page page;
     page.pixelsPerPoint = dpi / 72.0;
     double k = page.pixelsPerPoint;

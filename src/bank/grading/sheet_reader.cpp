@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include <ZXing/ReadBarcode.h>
 #include <opencv2/imgproc.hpp>
@@ -88,19 +86,15 @@ double scaleAt(const cv::Matx33d& h, PagePoint p, double step) {
     return (dx + dy) / (2 * step);
 }
 
-std::optional<SheetCode> readCode(const cv::Mat& grey) {
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    ZXing::ImageView view(grey.data, grey.cols, grey.rows, ZXing::ImageFormat::Lum, static_cast<int>(grey.step));
-    ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid()) return std::nullopt;
-    const ZXing::ByteArray& bytes = result.bytes();
-    return DecodeSheetCode(std::string(bytes.begin(), bytes.end()));
-}
+constexpr double kCodeOnSpot = 2;   // points
 
-// The QR code's square with a quiet margin, cut out upright.
-std::optional<SheetCode> readCodeThrough(const cv::Mat& grey, const SheetLayout& layout, const cv::Matx33d& h) {
+struct FoundCode {
+    SheetCode code;
+    double offset = 0;   // how far the code's corners lie from where the layout puts them, in points
+};
+
+// The QR code's square with a quiet margin, cut out upright and read.
+std::optional<FoundCode> readCodeThrough(const cv::Mat& grey, const SheetLayout& layout, const cv::Matx33d& h) {
     double margin = layout.qrSize * 0.15;
     double side = layout.qrSize + 2 * margin;
     double pixelsPerPoint = std::clamp(scaleAt(h, layout.qrTopLeft, layout.qrSize), 3.0, 6.0);
@@ -112,7 +106,29 @@ std::optional<SheetCode> readCodeThrough(const cv::Mat& grey, const SheetLayout&
     cv::Mat crop;
     cv::warpPerspective(grey, crop, cv::Mat(h * cropToPage), cv::Size(size, size),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(255));
-    return readCode(crop);
+
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryHarder(true);
+    ZXing::ImageView view(crop.data, crop.cols, crop.rows, ZXing::ImageFormat::Lum, static_cast<int>(crop.step));
+    ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid()) return std::nullopt;
+    const ZXing::ByteArray& bytes = result.bytes();
+    auto code = DecodeSheetCode(std::string(bytes.begin(), bytes.end()));
+    if (!code) return std::nullopt;
+    // The symbol's corners, back in page points, against the layout's.
+    const PagePoint expected[4] = {layout.qrTopLeft,
+                                   {layout.qrTopLeft.x + layout.qrSize, layout.qrTopLeft.y},
+                                   {layout.qrTopLeft.x + layout.qrSize, layout.qrTopLeft.y + layout.qrSize},
+                                   {layout.qrTopLeft.x, layout.qrTopLeft.y + layout.qrSize}};
+    double offset = 0;
+    for (int k = 0; k < 4; ++k) {
+        auto p = result.position()[k];
+        cv::Point2d page(layout.qrTopLeft.x - margin + p.x / pixelsPerPoint,
+                         layout.qrTopLeft.y - margin + p.y / pixelsPerPoint);
+        offset += cv::norm(page - cv::Point2d(expected[k].x, expected[k].y)) / 4;
+    }
+    return FoundCode{*code, offset};
 }
 
 // The mean darkness inside a circle: 0 the paper, 1 the marks' ink.
@@ -162,23 +178,33 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     double cut = cv::threshold(small, bin, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
     double white = cv::mean(small, small > cut)[0];
 
-    auto squaresFound = solidSquares(bin, kFindingSide * 0.004);
-    if (getenv("GRADE_DEBUG")) for (auto& q : squaresFound) fprintf(stderr, "sq %.1f %.1f side %.1f\n", q.centre.x, q.centre.y, q.side);
-    auto corners = cornerSquares(squaresFound);
+    auto corners = cornerSquares(solidSquares(bin, kFindingSide * 0.004));
     if (!corners) return {std::nullopt, "no registration marks"};
-    std::array<cv::Point2d, 4> marks;
-    for (int k = 0; k < 4; ++k) marks[k] = corners->at(k).centre / shrink;
+    std::array<cv::Point2d, 4> found;
+    for (int k = 0; k < 4; ++k)
+        found[k] = (corners->at(k).centre + cv::Point2d(0.5, 0.5)) * (1 / shrink) - cv::Point2d(0.5, 0.5);
 
-    // The marks of either paper are tried; the QR code is read only where
-    // the right paper's transform puts it.
-    std::optional<SheetCode> code;
+    // Either paper, and the sheet either way up or turned a quarter: the
+    // QR code is looked for only where each of these puts it.
+    std::optional<FoundCode> best;
     SheetLayout layout;
-    cv::Matx33d h;
-    for (Paper paper : {Paper::A4, Paper::Letter}) {
-        layout = LayoutAnswerSheet(paper, 1);
-        h = transformFor(layout, marks);
-        if ((code = readCodeThrough(grey, layout, h))) break;
+    std::array<cv::Point2d, 4> marks;
+    for (int turn : {0, 2, 1, 3}) {
+        for (Paper paper : {Paper::A4, Paper::Letter}) {
+            SheetLayout tried = LayoutAnswerSheet(paper, 1);
+            std::array<cv::Point2d, 4> turned;
+            for (int k = 0; k < 4; ++k) turned[k] = found[(k + turn) % 4];
+            auto code = readCodeThrough(grey, tried, transformFor(tried, turned));
+            if (code && (!best || code->offset < best->offset)) best = code, layout = tried, marks = turned;
+            // The wrong paper's transform may still catch the code, but
+            // puts its corners several points astray.
+            if (best && best->offset < kCodeOnSpot) break;
+        }
+        if (best) break;
     }
+    std::optional<SheetCode> code;
+    if (best) code = best->code;
+    cv::Matx33d h;
     if (!code) return {std::nullopt, "no readable code"};
     if (code->key.empty()) return {std::nullopt, "a code with no questions"};
     layout = LayoutAnswerSheet(layout.paper, static_cast<int>(code->key.size()));
@@ -188,7 +214,6 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     double scale = scaleAt(h, layout.marks[0], layout.markSize);
     for (const Square& s : *corners) {
         double ratio = s.side / shrink / (layout.markSize * scale);
-        if (getenv("GRADE_DEBUG")) fprintf(stderr, "ratio %.2f\n", ratio);
         if (ratio < 0.6 || ratio > 1.6) return {std::nullopt, "no registration marks"};
     }
     double black = 0;
@@ -204,15 +229,5 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     for (int col = 0; col < 8; ++col)
         for (int d = 0; d < 10; ++d)
             reading.darkness.studentDigits[col][d] = bubbleDarkness(grey, h, layout.studentDigits[col][d], white, black);
-    if (getenv("GRADE_DEBUG")) {
-        double e = emptyLevel(reading.darkness);
-        std::vector<double> fills;
-        for (auto& q : reading.darkness.questions) for (double d : q) fills.push_back((d - e) / (1 - e));
-        for (auto& q : reading.darkness.studentDigits) for (double d : q) fills.push_back((d - e) / (1 - e));
-        std::sort(fills.begin(), fills.end());
-        fprintf(stderr, "empty %.3f white %.0f black %.0f fills:", e, white, black);
-        for (double f : fills) if (f > 0.05 || f < -0.05) fprintf(stderr, " %.2f", f);
-        fprintf(stderr, "\n");
-    }
     return {std::move(reading), ""};
 }
