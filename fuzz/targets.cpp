@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "files/records.h"
 #include "pdf/printout_pdf.h"
 #include "files/subject_list.h"
@@ -30,7 +30,7 @@ void check(bool ok) {
 void subjectList(const std::uint8_t* data, std::size_t size) {
     try {
         SubjectList list = parseSubjectList(bytes(data, size));
-        check(list.subjectCount >= 0 && list.subjectCount <= SubjectList::kMaxSubjects);
+        check(list.subjectCount >= 0 && list.subjectCount <= kMaxSubjects);
     } catch (const SubjectListError&) {
     }
 }

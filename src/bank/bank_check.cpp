@@ -4,17 +4,17 @@
 
 #include <strings.h>
 
-#include "bank/subject_files.h"
 #include "files/data_files.h"
 #include "files/subject_list.h"
+#include "files/subject_pair.h"
 
 namespace {
 
-void checkRecords(const SubjectBank& bank, CheckReport& report) {
-    auto questions = bankQuestions(bank);
+void checkRecords(const SubjectPair& bank, CheckReport& report) {
+    auto questions = bank.questions();
     for (size_t n = 0; n < questions.size(); ++n) {
         const AnswerRecord& a = questions[n].answer;
-        std::string where = bank.answerPath + " record " + std::to_string(n + 1) + ": ";
+        std::string where = bank.answerPath() + " record " + std::to_string(n + 1) + ": ";
         if (a.correctChoice < 1 || a.correctChoice > 5) {
             report.problems.push_back(where + "right choice " + std::to_string(a.correctChoice) + " is outside 1-5");
         } else if (trimField(a.choiceLine(a.correctChoice)).empty()) {
@@ -25,18 +25,19 @@ void checkRecords(const SubjectBank& bank, CheckReport& report) {
 }
 
 void checkBank(const std::string& name, CheckReport& report) {
-    SubjectBank bank = readSubjectBank(name);
-    for (const std::string& temp : leftoverTempFiles(bank))
+    SubjectPair bank(name);
+    bank.readAsTheyStand();
+    for (const std::string& temp : bank.leftoverTempFiles())
         report.problems.push_back(temp + ": left by a write that was cut short; an import of " + name + " finishes it");
-    bool hasQuestions = readWholeFile(bank.questionPath).has_value();
-    bool hasAnswers = readWholeFile(bank.answerPath).has_value();
-    if (!hasQuestions) report.problems.push_back(bank.questionPath + ": missing");
-    if (!hasAnswers) report.problems.push_back(bank.answerPath + ": missing");
+    bool hasQuestions = readWholeFile(bank.questionPath()).has_value();
+    bool hasAnswers = readWholeFile(bank.answerPath()).has_value();
+    if (!hasQuestions) report.problems.push_back(bank.questionPath() + ": missing");
+    if (!hasAnswers) report.problems.push_back(bank.answerPath() + ": missing");
     if (!hasQuestions && !hasAnswers) return;
-    for (std::string& p : pairProblems(bank)) report.problems.push_back(std::move(p));
-    long count = static_cast<long>(bank.questionBytes.size() / QuestionRecord::kLength);
+    for (std::string& p : bank.problems()) report.problems.push_back(std::move(p));
+    long count = bank.count();
     if (count > kMaxQuestions)
-        report.problems.push_back(bank.questionPath + ": " + std::to_string(count) + " questions, more than the " +
+        report.problems.push_back(bank.questionPath() + ": " + std::to_string(count) + " questions, more than the " +
                                   std::to_string(kMaxQuestions) + " a test can draw from");
     report.questions += count;
     checkRecords(bank, report);
@@ -56,9 +57,9 @@ CheckReport checkSubjects() {
     auto subjects = readAllSubjects(*list, &error);
     if (!error.empty()) report.problems.push_back(listPath + ": " + error);
     report.subjects = static_cast<int>(subjects.size());
-    if (report.subjects > SubjectList::kMaxSubjects)
+    if (report.subjects > kMaxSubjects)
         report.problems.push_back(listPath + ": " + std::to_string(report.subjects) + " subjects; certprep reads only the first " +
-                                  std::to_string(SubjectList::kMaxSubjects));
+                                  std::to_string(kMaxSubjects));
     for (size_t k = 0; k < subjects.size(); ++k) {
         const std::string& name = subjects[k].name;
         std::string where = listPath + " entry " + std::to_string(k + 1) + ": ";

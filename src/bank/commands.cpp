@@ -5,11 +5,11 @@
 
 #include "bank/bank_check.h"
 #include "bank/score_list.h"
-#include "bank/subject_files.h"
-#include "editor/subject_entries.h"
+#include "files/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
 #include "files/records.h"
+#include "files/subject_pair.h"
 #include "pdf/printout_pdf.h"
 
 namespace {
@@ -66,20 +66,21 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     ImportResult result = importQuestions(format, *text);
 
     std::string problem;
-    if (!finishSubjectBank(options.subject, &problem)) {
+    SubjectPair bank(options.subject);
+    if (!bank.settle(&problem)) {
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;
     }
-    SubjectBank bank = readSubjectBank(options.subject);
+    bank.readAsTheyStand();
     std::vector<BankQuestion> questions;
     if (!options.replace) {
-        auto problems = pairProblems(bank);
+        auto problems = bank.problems();
         for (const std::string& p : problems) err << p << "\n";
         if (!problems.empty()) {
             err << "certprep-bank: " << options.subject << " left unchanged; mend its files or import with --replace\n";
             return kExitFailed;
         }
-        questions = bankQuestions(bank);
+        questions = bank.questions();
     }
     size_t room = questions.size() < kMaxQuestions ? kMaxQuestions - questions.size() : 0;
     for (size_t k = room; k < result.questions.size(); ++k)
@@ -102,7 +103,7 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         return kExitFailed;
     }
     for (ImportedQuestion& q : result.questions) questions.push_back(std::move(q.bank));
-    if (!writeSubjectBank(bank, questions, &problem)) {
+    if (!bank.replaceAll(questions, &problem)) {
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;
     }
@@ -122,18 +123,19 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
         err << "certprep-bank: \"" << options.subject << "\" is no subject name\n";
         return kExitFailed;
     }
-    SubjectBank bank = readSubjectBank(options.subject);
-    if (!readWholeFile(bank.questionPath) && !readWholeFile(bank.answerPath)) {
+    SubjectPair bank(options.subject);
+    bank.readAsTheyStand();
+    if (!readWholeFile(bank.questionPath()) && !readWholeFile(bank.answerPath())) {
         err << "certprep-bank: no files of subject " << options.subject << " here\n";
         return kExitFailed;
     }
     int status = kExitOk;
-    for (const std::string& p : pairProblems(bank)) {
+    for (const std::string& p : bank.problems()) {
         err << p << "\n";
         status = kExitProblems;
     }
     std::string text = exportPreamble(options.format);
-    auto questions = bankQuestions(bank);
+    auto questions = bank.questions();
     for (size_t n = 0; n < questions.size(); ++n) {
         std::string one = exportQuestion(options.format, questions[n]);
         text += one;
@@ -147,7 +149,7 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
                  again.questions[0].bank.answer.encode() != questions[n].answer.encode())
             why = firstDifference(questions[n], again.questions[0].bank);
         if (!why.empty()) {
-            err << bank.questionPath << " record " << n + 1 << ": will not import back the same: " << why << "\n";
+            err << bank.questionPath() << " record " << n + 1 << ": will not import back the same: " << why << "\n";
             status = kExitProblems;
         }
     }

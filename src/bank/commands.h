@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 
 enum ExitStatus {
     kExitOk = 0,

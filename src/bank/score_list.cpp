@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "files/records.h"
 #include "platform/cp437.h"
 

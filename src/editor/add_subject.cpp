@@ -4,7 +4,7 @@
 #include "editor/editor.h"
 #include "editor/form.h"
 #include "editor/screen.h"
-#include "editor/subject_entries.h"
+#include "files/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
 

@@ -7,7 +7,7 @@
 #include "editor/editor.h"
 #include "editor/screen.h"
 #include "files/data_files.h"
-#include "password/scramble.h"
+#include "files/scramble.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::optional<std::string> ReadPassword(Editor& ed) {
         PutText(io, kEntryRow, kEntryColumn, std::string(typed.size(), '*'), static_cast<int>(kPasswordSlotLength));
         DrawMessage(ed);
         io.moveCursor(kEntryRow, kEntryColumn + static_cast<int>(std::min(typed.size(), kPasswordSlotLength - 1)));
-        std::string k = ReadKey(io);
+        std::string k = io.waitWholeKey();
         ed.message.clear();
         char c = k[0];
         if (k.size() == 2) {

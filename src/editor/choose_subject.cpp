@@ -61,7 +61,7 @@ EditStep ChooseSubject(Editor& ed) {
         DrawSubjects(ed);
         DrawMessage(ed);
         io.moveCursor(kFirstRow + ed.subjectPlace.current - ed.subjectPlace.top, 3);
-        std::string k = ReadKey(io);
+        std::string k = io.waitWholeKey();
         ed.message.clear();
         int count = ed.subjects.subjectCount;
         if (ed.subjectPlace.follow(k, count, kRows)) continue;
@@ -80,7 +80,7 @@ EditStep ChooseSubject(Editor& ed) {
         if (IsExtended(k, key::kInsert) || k == "n" || k == "N") {
             if (!ed.listProblem.empty()) {
                 Warn(ed, ed.listProblem);
-            } else if (count >= SubjectList::kMaxSubjects) {
+            } else if (count >= kMaxSubjects) {
                 Warn(ed, "The subject list is full: it holds 45 subjects.");
             } else {
                 return EditStep::AddSubject;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "editor/question_bank.h"
 #include "files/subject_list.h"
+#include "files/subject_pair.h"
 #include "platform/platform.h"
 
 enum class EditStep { CheckPassword, ChooseSubject, AddSubject, ListQuestions, EditQuestion, Leave, Quit };
@@ -27,7 +27,8 @@ struct Editor {
     explicit Editor(Platform& platform);
 
     Platform& io;
-    // Where certprep is, to start it again when the editor ends.
+    // Where certprep is, to start it again when the editor ends; the
+    // program sets it, tests put their own in.
     std::function<std::string(const std::string&)> findProgram;
 
     SubjectList subjects;
@@ -35,7 +36,7 @@ struct Editor {
     ListPosition subjectPlace;
 
     std::string chosenFile, chosenTitle;
-    QuestionBank bank;
+    SubjectPair bank;
     ListPosition questionPlace;
     long editing = 0;  // the record the question form changes; 0 adds a new one
 
@@ -45,8 +46,6 @@ struct Editor {
     // Said on the plain terminal after the editor's screen is gone.
     std::string farewell;
 };
-
-constexpr int kMaxQuestions = 1000;
 
 void RunEditor(Editor& ed);
 EditStep RunEditStep(Editor& ed, EditStep step);

@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/screen.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TextField::Result TextField::apply(const std::string& key) {
         return Result::Changed;
     }
     if (!printable(c)) return Result::NotMine;
-    if (upperCase && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+    if (upperCase) c = static_cast<unsigned char>(upperCased(static_cast<char>(c)));
     if (accepts && !accepts(c)) return Result::Refused;
     if (width == 1) {
         // A one-letter field takes the new letter in place of the old.
@@ -81,7 +82,7 @@ FormEnd RunForm(Editor& ed, Form& form) {
         io.moveCursor(f.row, f.column + static_cast<int>(std::min(f.field.cursor, f.field.width - 1)));
         UseColor(io, look::kScreen);
 
-        std::string k = ReadKey(io);
+        std::string k = io.waitWholeKey();
         ed.message.clear();
         TextField::Result r = f.field.apply(k);
         if (r == TextField::Result::Refused) io.beep();

@@ -20,7 +20,7 @@ struct TextField {
     bool (*accepts)(unsigned char) = nullptr;
     bool upperCase = false;
 
-    // Acts on one key (as ReadKey gives it). NotMine leaves it to the form.
+    // Acts on one key (as waitWholeKey gives it). NotMine leaves it to the form.
     Result apply(const std::string& key);
 };
 

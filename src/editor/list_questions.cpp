@@ -65,7 +65,7 @@ EditStep ListQuestions(Editor& ed) {
         DrawQuestions(ed);
         DrawMessage(ed);
         io.moveCursor(kFirstRow + ed.questionPlace.current - ed.questionPlace.top, 3);
-        std::string k = ReadKey(io);
+        std::string k = io.waitWholeKey();
         ed.message.clear();
         int count = static_cast<int>(ed.bank.count());
         if (ed.questionPlace.follow(k, count, kRows)) continue;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "editor/editor.h"
+#include "platform/terminal/companion.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_run.h"
@@ -19,6 +20,7 @@ int main() {
     TerminalDevice terminal;
     Platform platform(terminal, clock, noPrinter);
     Editor editor(platform);
+    editor.findProgram = FindCompanionProgram;
     int status = runOnTerminal("certprep-edit", terminal, [&] { RunEditor(editor); }, [] {});
     if (status == 0 && !editor.farewell.empty()) std::printf("%s\n", editor.farewell.c_str());
     return status;

@@ -4,9 +4,8 @@
 
 #include "editor/editor.h"
 #include "editor/screen.h"
-#include "shell/companion.h"
 
-Editor::Editor(Platform& platform) : io(platform), findProgram(FindCompanionProgram) {}
+Editor::Editor(Platform& platform) : io(platform) {}
 
 bool ListPosition::follow(const std::string& key, int count, int rows) {
     if (key.size() != 2 || key[0] != '\0') return false;
@@ -51,7 +50,7 @@ EditStep LeaveEditor(Editor& ed) {
     auto& io = ed.io;
     io.setColor(7, 0, 0);
     io.clearScreen();
-    std::string certprep = ed.findProgram("certprep");
+    std::string certprep = ed.findProgram ? ed.findProgram("certprep") : std::string();
     if (certprep.empty()) {
         ed.farewell = "certprep-edit: certprep was not found beside this program or on PATH; "
                       "start it again to get back to the main menu.";

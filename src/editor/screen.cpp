@@ -73,19 +73,13 @@ void Warn(Editor& ed, std::string text) {
     ed.messageIsError = true;
 }
 
-std::string ReadKey(Platform& io) {
-    std::string k = io.waitKey();
-    if (k[0] == '\0') k += io.waitKey();
-    return k;
-}
-
 bool IsExtended(const std::string& key, int scan) { return key == key::extended(scan); }
 
 bool AskYesNo(Editor& ed, const std::string& question) {
     Warn(ed, question);
     DrawMessage(ed);
     ed.io.moveCursor(look::kMessageRow, std::min(Console::kColumns, static_cast<int>(question.size()) + 4));
-    std::string k = ReadKey(ed.io);
+    std::string k = ed.io.waitWholeKey();
     Say(ed, "");
     DrawMessage(ed);
     return k == "y" || k == "Y";

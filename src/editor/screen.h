@@ -46,8 +46,6 @@ void DrawMessage(Editor& ed);
 void Say(Editor& ed, std::string text);
 void Warn(Editor& ed, std::string text);
 
-// One key: a character, or code 0 and a scan code for an extended key.
-std::string ReadKey(Platform& io);
 bool IsExtended(const std::string& key, int scan);
 
 // Asks on the message line; only Y (either case) says yes.

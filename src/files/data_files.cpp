@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "files/record_file.h"
+#include "platform/whole_io.h"
 
 bool isSafeBaseName(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos) return false;
@@ -40,14 +41,15 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     std::string out;
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        long long n = readAll(fd, buf, sizeof buf);
         if (n < 0) {
+            int error = errno;
             ::close(fd);
+            errno = error;
             return std::nullopt;
         }
-        if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < sizeof buf) break;
     }
     ::close(fd);
     return out;
@@ -72,13 +74,8 @@ std::string readPasswordSlot(const std::string& path) {
     std::string slot(kPasswordSlotLength, '\0');
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return slot;
-    size_t done = 0;
-    while (done < slot.size()) {
-        ssize_t n = pread(fd, slot.data() + done, slot.size() - done, kPasswordSlotPosition - 1 + static_cast<long>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
+    // Whatever could not be read stays zero.
+    readAll(fd, slot.data(), slot.size(), kPasswordSlotPosition - 1);
     ::close(fd);
     return slot;
 }

@@ -10,24 +10,18 @@
 #include <unistd.h>
 
 #include "platform/rounding.h"
+#include "platform/whole_io.h"
 
 bool writeWhole(int fd, std::string_view bytes, long long offset, std::string* problem) {
     struct stat st {};
     long long before = fstat(fd, &st) == 0 ? st.st_size : -1;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<long long>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (problem) *problem = n < 0 ? std::strerror(errno) : "nothing written";
-            if (before >= 0 && offset + static_cast<long long>(done) > before) {
-                if (ftruncate(fd, before) != 0) { /* the write error is the one reported */ }
-            }
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    size_t done = writeAll(fd, bytes, offset);
+    if (done == bytes.size()) return true;
+    if (problem) *problem = errno != 0 ? std::strerror(errno) : "nothing written";
+    if (before >= 0 && offset + static_cast<long long>(done) > before) {
+        if (ftruncate(fd, before) != 0) { /* the write error is the one reported */ }
     }
-    return true;
+    return false;
 }
 
 bool RecordFile::open(const std::string& path, size_t recordLength) {
@@ -72,16 +66,10 @@ std::optional<std::string> RecordFile::read(double n) {
     if (r == 0) return std::nullopt;
     std::string out(recordLength_, '\0');
     long long offset = static_cast<long long>(r - 1) * static_cast<long long>(recordLength_);
-    size_t done = 0;
-    while (done < out.size()) {
-        ssize_t got = pread(fd_, out.data() + done, out.size() - done, offset + static_cast<long long>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            faults_->raise("cannot read " + path_ + ": " + std::strerror(errno));
-            return std::nullopt;
-        }
-        if (got == 0) break;  // past the end: the rest stays zero
-        done += static_cast<size_t>(got);
+    // Past the end the rest stays zero.
+    if (readAll(fd_, out.data(), out.size(), offset) < 0) {
+        faults_->raise("cannot read " + path_ + ": " + std::strerror(errno));
+        return std::nullopt;
     }
     return out;
 }

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "files/limits.h"
+
 struct QuestionRecord {
     static constexpr size_t kLength = 197;
-    static constexpr size_t kLineWidth = 65;
+    static constexpr size_t kLineWidth = kQuestionLineWidth;
     std::string textLine1, textLine2, textLine3;
     std::int16_t spareWord = 0;
 
@@ -21,7 +23,7 @@ struct QuestionRecord {
 
 struct AnswerRecord {
     static constexpr size_t kLength = 302;
-    static constexpr size_t kChoiceWidth = 60;
+    static constexpr size_t kChoiceWidth = ::kChoiceWidth;
     std::string choiceLine1, choiceLine2, choiceLine3, choiceLine4, choiceLine5;
     std::int16_t correctChoice = 0;
 

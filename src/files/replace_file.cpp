@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "files/record_file.h"
+#include "platform/whole_io.h"
 
 std::string tempFileFor(const std::string& path) { return path + ".tmp"; }
 
@@ -65,13 +66,7 @@ bool isSpecialFile(const std::string& path) {
 
 bool writeStraight(const std::string& path, std::string_view bytes, std::string* problem) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    size_t done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
+    size_t done = fd >= 0 ? writeAll(fd, bytes) : 0;
     int error = errno;
     bool ok = fd >= 0 && done == bytes.size();
     if (fd >= 0 && ::close(fd) != 0 && ok) {

@@ -63,7 +63,7 @@ SubjectList readSubjectListPrefix(std::string_view content, std::string* problem
     int count = 0;
     // The list has room for 45 subjects; whatever follows the 45th entry
     // is not read at all.
-    while (pos < text.size() && count < SubjectList::kMaxSubjects) {
+    while (pos < text.size() && count < kMaxSubjects) {
         ++count;
         std::string name, title;
         try {
@@ -85,4 +85,21 @@ SubjectList parseSubjectList(std::string_view content) {
     SubjectList list = readSubjectListPrefix(content, &problem);
     if (!problem.empty()) throw SubjectListError(problem);
     return list;
+}
+
+std::vector<ListedSubject> readAllSubjects(std::string_view list, std::string* error) {
+    std::string_view text = list.substr(0, list.find('\x1a'));
+    std::vector<ListedSubject> subjects;
+    size_t pos = 0;
+    try {
+        while (pos < text.size()) {
+            ListedSubject s;
+            s.name = readSubjectItem(text, pos);
+            s.title = readSubjectItem(text, pos);
+            subjects.push_back(std::move(s));
+        }
+    } catch (const SubjectListError& e) {
+        if (error) *error = e.what();
+    }
+    return subjects;
 }

@@ -8,9 +8,11 @@
 #include <string>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
+
+#include "files/limits.h"
 
 struct SubjectList {
-    static constexpr int kMaxSubjects = 45;
     std::array<std::string, kMaxSubjects + 1> subjectFile;   // index 0 unused
     std::array<std::string, kMaxSubjects + 1> subjectTitle;  // index 0 unused
     int subjectCount = 0;
@@ -31,3 +33,12 @@ struct SubjectListError : std::runtime_error {
 // Reads one item at `pos`, moving `pos` past it and its separator. `end`
 // is the end of the readable text. Throws SubjectListError at the end.
 std::string readSubjectItem(std::string_view text, size_t& pos);
+
+// Every entry of the list, past the 45 that certprep reads too, for the
+// tools that look after it. When the list ends inside an entry, `error`
+// says so and the entries before it are given.
+struct ListedSubject {
+    std::string name;
+    std::string title;
+};
+std::vector<ListedSubject> readAllSubjects(std::string_view list, std::string* error);

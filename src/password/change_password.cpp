@@ -4,15 +4,14 @@
 #include <string>
 
 #include "files/data_files.h"
-#include "password/scramble.h"
+#include "files/scramble.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "password/password.h"
+#include "platform/text.h"
 
 namespace {
 
 constexpr size_t kPasswordLength = 8;
-
-char upperCased(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void DrawPasswordBox(Run& run) {
     auto& io = run.io;
@@ -54,8 +53,7 @@ std::string ReadNewPassword(Run& run) {
     }
     entry.pop_back();
     entry.resize(kPasswordLength, ' ');
-    for (char& c : entry) c = upperCased(c);
-    return entry;
+    return upperCased(entry);
 }
 
 // A key whose stored code would not fit a byte cannot be written into the

@@ -39,6 +39,12 @@ std::string Platform::waitKey() {
     return std::string(1, keyboard.take());
 }
 
+std::string Platform::waitWholeKey() {
+    std::string k = waitKey();
+    if (k[0] == '\0') k += waitKey();
+    return k;
+}
+
 bool Platform::awaitKey(double seconds) {
     if (keyboard.empty()) {
         present();

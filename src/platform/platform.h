@@ -44,6 +44,9 @@ public:
     // Keyboard
     std::string pollKey();
     std::string waitKey();
+    // One whole key: a character, or an extended key's two codes together.
+    // For screens where nothing changes while they wait.
+    std::string waitWholeKey();
     // Waits until a key is buffered or `seconds` pass, without taking it;
     // true when a key waits. This is how a countdown waits between redraws.
     bool awaitKey(double seconds);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "review/review.h"
+#include "setup/setup.h"
 #include "shell/run.h"
 
 Asked ReviewWrongAnswers(Run& run) {

@@ -40,8 +40,6 @@ void FillScoreRecord(Run& run) {
     record.elapsedSeconds = toInt16(run.elapsedSeconds);
 }
 
-}  // namespace
-
 // Another certprep in the same directory may have appended since start-up,
 // so the record goes after the whole records on disk, under a lock; alone,
 // that is the record after scoreCount. A write dropped under the fault rule
@@ -49,6 +47,8 @@ void FillScoreRecord(Run& run) {
 void AppendScoreRecord(Run& run) {
     if (auto number = run.scoreFile.append(run.scoreRecord.encode())) run.scoreCount = static_cast<float>(*number);
 }
+
+}  // namespace
 
 void ShowStatistics(Run& run) {
     auto& io = run.io;

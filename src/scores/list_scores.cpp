@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "scores/scores.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_run.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "shell/shell.h"
 
 int main() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

@@ -4,7 +4,7 @@
 
 #include "platform/entry.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,6 +1,11 @@
 // The program's run: start-up once, then one step after another until Quit.
+#include "password/password.h"
+#include "review/review.h"
+#include "scores/scores.h"
+#include "setup/setup.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "shell/shell.h"
+#include "written/written.h"
 
 Step RunStep(Run& run, Step step) {
     switch (step) {

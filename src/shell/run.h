@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "files/limits.h"
 #include "files/record_file.h"
 #include "files/records.h"
 #include "platform/platform.h"
@@ -22,7 +23,7 @@ struct Run {
     Platform& io;
 
     std::string keyUp, keyDown;
-    std::array<std::string, 46> subjectFile, subjectTitle;
+    std::array<std::string, kMaxSubjects + 1> subjectFile, subjectTitle;
     int subjectCount = 0;
     std::string storedPassword;
     float scoreCount = 0;
@@ -32,12 +33,12 @@ struct Run {
     float questionsInFile = 0, questionsWanted = 0, secondsPerQuestion = 0;
     std::string takerName;
     float startTime = 0, rightCount = 0, wrongCount = 0, scorePercent = 0, elapsedSeconds = 0;
-    std::array<float, 1001> questionOrder{};
-    std::array<float, 1001> questionPool{};
+    std::array<float, kMaxQuestions + 1> questionOrder{};
+    std::array<float, kMaxQuestions + 1> questionPool{};
     float remainingCount = 0;
     float shownNumber = 0, givenChoice = 0;
     float printedCount = 0, questionsOnPage = 0;
-    std::array<float, 151> answerKey{};
+    std::array<float, kMaxWrittenQuestions + 1> answerKey{};
 
     QuestionRecord questionRecord;
     AnswerRecord answerRecord;

@@ -6,7 +6,7 @@
 #include "files/data_files.h"
 #include "files/subject_list.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // it, so nothing nests and an abandoned test unwinds by plain returns.
 #pragma once
 
-struct Run;
-
 enum class Step {
     MainMenu,
     SubjectSelection,
@@ -17,20 +15,3 @@ enum class Step {
     ChangePassword,
     Quit,
 };
-
-void RunProgram(Run& run);
-Step RunStep(Run& run, Step step);
-
-void StartUp(Run& run);
-void ShowMainMenu(Run& run);
-Step MainMenuLoop(Run& run);
-Step StartEditor(Run& run);
-Step SubjectSelection(Run& run);
-void DrawBanner(Run& run);
-Step PrepareTest(Run& run);
-Step RunReviewTest(Run& run);
-Step PrintQuestionSheets(Run& run);
-Step PrintAnswerSheet(Run& run);
-Step PrintAnswerKey(Run& run);
-Step ListScores(Run& run);
-Step ChangePassword(Run& run);

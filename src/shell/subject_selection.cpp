@@ -8,12 +8,11 @@
 #include "platform/entry.h"
 #include "platform/rounding.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "shell/shell.h"
 
 namespace {
 
 constexpr int kListRows = 8;
-constexpr int kMostSubjects = 45;
 
 // The product name in block letters, columns 12 to 68; "#" stands for the
 // block character.
@@ -28,6 +27,16 @@ constexpr const char* kBannerLetters[5] = {
 // Down arrow, up arrow and the Enter glyph are code page 437 characters.
 constexpr const char* kHelpLine =
     "Use \x19 and \x18 to scroll.  Type # for your choice & \x11\xD9.  <ESC> returns to menu";
+
+void DrawBanner(Run& run) {
+    auto& io = run.io;
+    io.printText("", true);
+    for (const char* letters : kBannerLetters) {
+        std::string row(11, ' ');
+        for (const char* c = letters; *c; ++c) row += *c == '#' ? '\xB2' : ' ';
+        io.printText(row, true);
+    }
+}
 
 void DrawScreen(Run& run) {
     auto& io = run.io;
@@ -60,16 +69,8 @@ void DrawList(Run& run, float firstShown) {
         io.printUsing("### ", firstShown + static_cast<float>(r));
         io.printText("- ");
         long entry = toWhole(firstShown) + r;
-        io.printStored(entry <= kMostSubjects ? run.subjectTitle[entry] : std::string(), true);
+        io.printStored(entry <= kMaxSubjects ? run.subjectTitle[entry] : std::string(), true);
     }
-}
-
-// Nothing on this screen changes while it waits, so it waits for a whole
-// key, an extended one included, instead of polling for it.
-std::string NextKey(Platform& io) {
-    std::string k = io.waitKey();
-    if (k[0] == '\0') k += io.waitKey();
-    return k;
 }
 
 // The rest of the number after its first digit; an empty string when the
@@ -84,29 +85,21 @@ std::string TakeChoice(Run& run, const std::string& digit) {
     std::string entry = io.inputLine("");
     double number = entry.empty() ? leadingNumber(digit) : leadingNumber(digit + entry);
     double choice = roundHalfEven(number);
-    if (choice < 1 || choice > kMostSubjects) return "";
+    if (choice < 1 || choice > kMaxSubjects) return "";
     const std::string& name = run.subjectFile[static_cast<size_t>(choice)];
     return isSafeBaseName(name) ? name : "";
 }
 
 }  // namespace
 
-void DrawBanner(Run& run) {
-    auto& io = run.io;
-    io.printText("", true);
-    for (const char* letters : kBannerLetters) {
-        std::string row(11, ' ');
-        for (const char* c = letters; *c; ++c) row += *c == '#' ? '\xB2' : ' ';
-        io.printText(row, true);
-    }
-}
-
 Step SubjectSelection(Run& run) {
     DrawScreen(run);
     float firstShown = 1;
     for (;;) {
         DrawList(run, firstShown);
-        std::string k = NextKey(run.io);
+        // Nothing on this screen changes while it waits, so it waits for a
+        // whole key instead of polling for it.
+        std::string k = run.io.waitWholeKey();
         if (k == run.keyDown) firstShown += 1;
         if (k == run.keyUp) firstShown -= 1;
         if (firstShown > static_cast<float>(run.subjectCount - 7)) firstShown = static_cast<float>(run.subjectCount - 7);

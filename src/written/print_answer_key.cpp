@@ -9,8 +9,7 @@
 
 #include "pdf/printout_pdf.h"
 #include "shell/run.h"
-#include "shell/steps.h"
-#include "written/written_test.h"
+#include "written/written.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "written/written.h"
 
 namespace {
 

@@ -3,10 +3,9 @@
 // with the right answer of each kept for the answer key.
 #include <string>
 
-#include "review/review.h"
+#include "setup/setup.h"
 #include "shell/run.h"
-#include "shell/steps.h"
-#include "written/written_test.h"
+#include "written/written.h"
 
 namespace {
 
@@ -14,13 +13,6 @@ constexpr int kQuestionsPerPage = 6;
 
 // A line that starts with two blanks ends the question, whatever follows.
 bool isEmptyLine(const std::string& line) { return line.compare(0, 2, "  ") == 0; }
-
-// A read dropped under the fault rule leaves the previous question in the
-// buffers, and it is printed and keyed again under the new number.
-void ReadQuestion(Run& run, float recordNumber) {
-    if (auto bytes = run.questionFile.read(recordNumber)) run.questionRecord = QuestionRecord::decode(*bytes);
-    if (auto bytes = run.answerFile.read(recordNumber)) run.answerRecord = AnswerRecord::decode(*bytes);
-}
 
 void PrintQuestionBlock(Run& run) {
     auto& printer = run.io.printer;
@@ -59,13 +51,15 @@ Step PrintQuestionSheets(Run& run) {
     const float held = static_cast<float>(WholeQuestions(run));
     for (float q = 1; q <= run.questionsWanted && q <= held; ++q) {
         run.printedCount += 1;
-        if (run.printedCount > kMostQuestionsPerTest) {
+        if (run.printedCount > kMaxWrittenQuestions) {
             io.moveCursor(12, 20);
             io.printText("You Can Have Only 150 Questions Per Test", true);
             break;
         }
         run.questionsOnPage += 1;
-        ReadQuestion(run, run.questionOrder[static_cast<size_t>(q)]);
+        // A read dropped under the fault rule leaves the previous question
+        // in the buffers, and it is printed and keyed again under the new number.
+        LoadQuestion(run, run.questionOrder[static_cast<size_t>(q)]);
         PrintQuestionBlock(run);
         if (run.questionsOnPage == kQuestionsPerPage) {
             io.printer.printText("\f", true);
@@ -74,7 +68,7 @@ Step PrintQuestionSheets(Run& run) {
         run.answerKey[static_cast<size_t>(run.printedCount)] = run.answerRecord.correctChoice;
     }
 
-    if (run.printedCount > kMostQuestionsPerTest) return Step::PrintAnswerSheet;
+    if (run.printedCount > kMaxWrittenQuestions) return Step::PrintAnswerSheet;
     io.moveCursor(12, 26);
     io.printText("Do you want to add to this test (Y/N)?", true);
     std::string k = io.waitKey();

@@ -2,7 +2,7 @@
 // bank can hold.
 #include <gtest/gtest.h>
 
-#include "bank/held_question.h"
+#include "bank/formats/held_question.h"
 
 TEST(WrapText, BreaksAtBlanksAndNeverStartsALineWithOne) {
     const std::string w65(65, 'w');

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <sstream>
 
 #include "bank/commands.h"
-#include "bank/subject_files.h"
 #include "files/data_files.h"
+#include "files/subject_list.h"
+#include "files/subject_pair.h"
 #include "support/harness.h"
 
 TEST(Samples, ImportCleanlyIntoADirectoryThatPassesTheCheck) {
@@ -26,7 +27,9 @@ TEST(Samples, ImportCleanlyIntoADirectoryThatPassesTheCheck) {
         o.file = examples + source + ".txt";
         o.subject = s.name;
         EXPECT_EQ(runImport(o, out, err), kExitOk) << s.name << "\n" << err.str();
-        EXPECT_GE(bankQuestions(readSubjectBank(s.name)).size(), 40u) << s.name;
+        SubjectPair pair(s.name);
+        pair.readAsTheyStand();
+        EXPECT_GE(pair.questions().size(), 40u) << s.name;
     }
     EXPECT_EQ(dir.read("files.lst"), *list);   // every subject was listed already
     std::ostringstream out, err;

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "password/scramble.h"
+#include "files/scramble.h"
 #include "support/harness.h"
 #include "support/pick_subject.h"
 #include "support/tmux.h"

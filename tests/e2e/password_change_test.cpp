@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "password/scramble.h"
+#include "files/scramble.h"
 #include "support/harness.h"
 #include "support/tmux.h"
 

@@ -4,7 +4,7 @@
 
 #include "editor/editor.h"
 #include "files/data_files.h"
-#include "password/scramble.h"
+#include "files/scramble.h"
 #include "support/harness.h"
 
 namespace {

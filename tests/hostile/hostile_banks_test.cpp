@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/steps.h"
+#include "shell/shell.h"
 #include "support/harness.h"
 
 namespace {

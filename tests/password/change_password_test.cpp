@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include "files/data_files.h"
-#include "password/scramble.h"
-#include "shell/steps.h"
+#include "files/scramble.h"
+#include "password/password.h"
 #include "support/harness.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scores/scores.h"
 #include "support/harness.h"
-#include "shell/steps.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/data_files.h"
-#include "shell/steps.h"
+#include "shell/shell.h"
 #include "support/harness.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/terminal/printer_file.h"
 #include "support/command.h"
 #include "written/written_fixture.h"
-#include "written/written_test.h"
+#include "written/written.h"
 
 using namespace written;
 

@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "review/review.h"
-#include "shell/steps.h"
+#include "setup/setup.h"
+#include "shell/shell.h"
+#include "written/written.h"
 #include "support/harness.h"
 
 namespace written {

@@ -1,6 +1,7 @@
 // Printer output to a file or a spooler. The file is opened on the first
 // byte printed, so a run that prints nothing leaves nothing behind.
 #include "platform/terminal/printer_file.h"
+#include "platform/whole_io.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -47,17 +48,9 @@ bool FilePrinter::send(std::string_view bytes) {
         }
         return true;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            problem_ = "printer: cannot write " + target_ + ": " + (n < 0 ? std::strerror(errno) : "nothing written");
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    if (writeAll(fd_, bytes) == bytes.size()) return true;
+    problem_ = "printer: cannot write " + target_ + ": " + (errno != 0 ? std::strerror(errno) : "nothing written");
+    return false;
 }
 
 bool FilePrinter::finish() {

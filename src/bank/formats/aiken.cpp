@@ -4,8 +4,9 @@
 // choice; each of them starts a new line of the stored question.
 #include <cctype>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool isChoiceLine(const std::string& line, char expected, std::string* text) {
 bool isAnswerLine(const std::string& line, std::string* letters) {
     if (line.size() < 7) return false;
     for (size_t k = 0; k < 7; ++k)
-        if (std::toupper(static_cast<unsigned char>(line[k])) != "ANSWER:"[k]) return false;
+        if (upperCased(line[k]) != "ANSWER:"[k]) return false;
     *letters = trimBlanks(std::string_view(line).substr(7));
     return true;
 }
@@ -66,7 +67,7 @@ private:
             result_.skipped.push_back({source_.line, "the ANSWER line must name one letter"});
             return;
         }
-        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letters[0])));
+        char letter = upperCased(letters[0]);
         int right = letter - 'A' + 1;
         if (right > static_cast<int>(source_.choices.size()) && source_.choices.size() >= 2) {
             result_.skipped.push_back({source_.line, std::string("ANSWER ") + letter + " names no choice"});

@@ -10,9 +10,10 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "bank/formats.h"
-#include "bank/html_text.h"
+#include "bank/formats/formats.h"
+#include "bank/formats/html_text.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -113,8 +114,7 @@ std::optional<std::string> bodyKind(std::string_view body) {
     while (!trimmed.empty() && blank(trimmed.front())) trimmed.erase(0, 1);
     if (trimmed.empty()) return "essay";
     if (trimmed[0] == '#') return "numerical";
-    std::string word = trimBlanks(trimmed.substr(0, trimmed.find('#')));
-    for (auto& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string word = upperCased(trimBlanks(trimmed.substr(0, trimmed.find('#'))));
     if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") return "true/false";
     return std::nullopt;
 }

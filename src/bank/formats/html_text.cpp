@@ -1,6 +1,6 @@
 // Tags and entities. This is no HTML parser: question text is a few
 // paragraphs with some emphasis, and that is all it needs to read.
-#include "bank/html_text.h"
+#include "bank/formats/html_text.h"
 
 #include <array>
 #include <optional>

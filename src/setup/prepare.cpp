@@ -8,9 +8,8 @@
 #include "files/data_files.h"
 #include "files/safe_replace.h"
 #include "platform/rounding.h"
-#include "review/review.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "setup/setup.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void OpenSubjectFiles(Run& run) {
 
 int WholeQuestions(const Run& run) {
     double whole = std::floor(static_cast<double>(run.questionsInFile));
-    return static_cast<int>(std::clamp(whole, 0.0, static_cast<double>(kMostQuestions)));
+    return static_cast<int>(std::clamp(whole, 0.0, static_cast<double>(kMaxQuestions)));
 }
 
 Step PrepareTest(Run& run) {

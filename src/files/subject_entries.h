@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-constexpr size_t kMaxBaseName = 8;
-constexpr size_t kMaxTitle = 54;  // what certprep's subject list has room for
+#include "files/limits.h"
+
 
 // 1 to 8 letters, digits, "_" or "-": a name every platform can hold.
 bool isSubjectNameChar(unsigned char c);
@@ -30,3 +30,10 @@ struct EntryProblem {
 // its outer blanks.
 std::optional<std::string> withSubjectAdded(std::string_view content, const std::string& name, std::string title,
                                             EntryProblem* problem);
+
+// The subject list with `name` added at its end, for a list that may not
+// exist yet. Nullopt with the reason when the list cannot take it (broken,
+// full, a title it cannot hold); `added` is false when the list names the
+// subject already, in any letter case, and the list comes back unchanged.
+std::optional<std::string> subjectListWith(const std::optional<std::string>& list, const std::string& name,
+                                           const std::string& title, bool* added, std::string* problem);

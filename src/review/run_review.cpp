@@ -4,7 +4,7 @@
 #include "platform/rounding.h"
 #include "review/review.h"
 #include "shell/run.h"
-#include "shell/steps.h"
+#include "setup/setup.h"
 
 namespace {
 
@@ -19,15 +19,9 @@ void LogWrongAnswer(Run& run, double n) {
 
 }  // namespace
 
-// A read that the fault rule drops leaves the buffer as it was.
-void LoadQuestion(Run& run, double n) {
-    if (auto bytes = run.questionFile.read(n)) run.questionRecord = QuestionRecord::decode(*bytes);
-    if (auto bytes = run.answerFile.read(n)) run.answerRecord = AnswerRecord::decode(*bytes);
-}
-
 Step RunReviewTest(Run& run) {
     const float limit = run.questionsWanted;
-    for (int q = 1; q <= limit && q <= kMostQuestions; ++q) {
+    for (int q = 1; q <= limit && q <= kMaxQuestions; ++q) {
         run.shownNumber = static_cast<float>(q);
         double n = roundHalfEven(run.questionOrder[q]);
         LoadQuestion(run, n);

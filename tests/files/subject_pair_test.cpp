@@ -4,18 +4,18 @@
 
 #include <sys/stat.h>
 
-#include "editor/question_bank.h"
+#include "files/subject_pair.h"
 #include "support/harness.h"
 
 namespace {
 
-TEST(QuestionBank, AppendsAfterTheLastWholeQuestionAndDeletesIntoAnEvenPair) {
+TEST(SubjectPair, AppendsAfterTheLastWholeQuestionAndDeletesIntoAnEvenPair) {
     TempDir dir;
     QuestionRecord q1 = makeQuestion({"one"}), q2 = makeQuestion({"two"}), q3 = makeQuestion({"three"});
     AnswerRecord a1 = makeAnswer({"A) 1"}, 1), a3 = makeAnswer({"A) 3"}, 1);
     dir.write("S.que", q1.encode() + q2.encode() + "stray!");  // two questions and a cut record
     dir.write("S.ans", a1.encode());                            // only one answer
-    QuestionBank bank;
+    SubjectPair bank;
     std::string problem;
     ASSERT_TRUE(bank.open("S", &problem)) << problem;
     EXPECT_EQ(bank.count(), 2);
@@ -33,10 +33,10 @@ TEST(QuestionBank, AppendsAfterTheLastWholeQuestionAndDeletesIntoAnEvenPair) {
     EXPECT_EQ(trimField(bank.question(2).textLine1), "three");
 }
 
-TEST(QuestionBank, AFileThatCannotBeReadIsNoEmptySubject) {
+TEST(SubjectPair, AFileThatCannotBeReadIsNoEmptySubject) {
     TempDir dir;
     ASSERT_EQ(mkdir("S.que", 0755), 0);
-    QuestionBank bank;
+    SubjectPair bank;
     std::string problem;
     EXPECT_FALSE(bank.open("S", &problem));
     EXPECT_NE(problem.find("S.que"), std::string::npos) << problem;

@@ -10,18 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "files/records.h"
+#include "files/subject_pair.h"
 
 struct SourceQuestion {
     int line = 0;                      // where the question starts in its file
     std::vector<std::string> text;     // lines the author broke; each wraps on its own
     std::vector<std::string> choices;
     std::vector<int> right;            // 1-based indices of the choices marked right
-};
-
-struct BankQuestion {
-    QuestionRecord question;
-    AnswerRecord answer;
 };
 
 struct HeldQuestion {

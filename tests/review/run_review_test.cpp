@@ -4,7 +4,6 @@
 
 #include "review/review.h"
 #include "review/review_fixture.h"
-#include "shell/steps.h"
 
 namespace {
 

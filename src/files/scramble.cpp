@@ -1,5 +1,5 @@
 // The password scramblers.
-#include "password/scramble.h"
+#include "files/scramble.h"
 
 #include "platform/rounding.h"
 

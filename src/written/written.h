@@ -1,14 +1,17 @@
-// What the pieces of a written test share: the question sheets, the answer
-// sheet and the answer key print into one stream, kept whole for the PDF.
+// The written test: the question sheets, the answer sheet and the answer
+// key print into one stream, kept whole for the PDF.
 #pragma once
 
 #include <string>
 
 #include "platform/clock.h"
+#include "shell/steps.h"
 
 struct Run;
 
-constexpr int kMostQuestionsPerTest = 150;
+Step PrintQuestionSheets(Run& run);
+Step PrintAnswerSheet(Run& run);
+Step PrintAnswerKey(Run& run);
 
 // The key entry of group k (1 to 3) for question n with key value v,
 // without ending the printer line.

@@ -6,8 +6,9 @@
 // is a word rather than one letter is a header and is passed over.
 #include <cctype>
 
-#include "bank/formats.h"
+#include "bank/formats/formats.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ private:
 std::optional<int> answerLetter(const std::string& field) {
     std::string t = trimBlanks(field);
     if (t.size() != 1) return std::nullopt;
-    int c = std::toupper(static_cast<unsigned char>(t[0]));
+    int c = upperCased(t[0]);
     if (c < 'A' || c > 'E') return std::nullopt;
     return c - 'A' + 1;
 }

@@ -1,5 +1,5 @@
 // What fits in a question and answer record, and how text is made to fit.
-#include "bank/held_question.h"
+#include "bank/formats/held_question.h"
 
 #include "platform/cp437.h"
 

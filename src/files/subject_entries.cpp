@@ -1,5 +1,5 @@
 // Checking and placing a new subject-list entry.
-#include "editor/subject_entries.h"
+#include "files/subject_entries.h"
 
 #include <strings.h>
 
@@ -44,7 +44,7 @@ std::optional<std::string> withSubjectAdded(std::string_view content, const std:
     if (!broken.empty()) {
         return refuse(problem, Field::None, "files.lst cannot take a new subject until it is mended: " + broken);
     }
-    if (list.subjectCount >= SubjectList::kMaxSubjects) {
+    if (list.subjectCount >= kMaxSubjects) {
         return refuse(problem, Field::None, "The subject list is full: it holds 45 subjects.");
     }
     if (!isValidSubjectName(name)) {
@@ -80,4 +80,17 @@ std::optional<std::string> withSubjectAdded(std::string_view content, const std:
         return refuse(problem, Field::None, "files.lst would not read back with the new subject; it is left as it was.");
     }
     return out;
+}
+
+std::optional<std::string> subjectListWith(const std::optional<std::string>& list, const std::string& name,
+                                           const std::string& title, bool* added, std::string* problem) {
+    *added = false;
+    std::string content = list.value_or("");
+    for (const ListedSubject& s : readAllSubjects(content, nullptr))
+        if (strcasecmp(s.name.c_str(), name.c_str()) == 0) return content;
+    EntryProblem refused;
+    auto with = withSubjectAdded(content, name, title, &refused);
+    if (!with) *problem = refused.text;
+    *added = with.has_value();
+    return with;
 }

@@ -1,7 +1,9 @@
 // The outside formats of a question bank: Aiken, GIFT (its multiple-choice
-// questions) and CSV. Importers are pure: the file's text in, the held
-// questions and one diagnostic per skipped question out. Exporters write
-// one question at a time, so that each can be checked to come back the same.
+// questions) and CSV. Each format is one file with two pure functions: the
+// file's text in, the held questions and one diagnostic per skipped
+// question out; and one question in, its text out (one at a time, so that
+// each can be checked to come back the same). One table chooses among them,
+// so a new format is a new file and a new row.
 #pragma once
 
 #include <optional>
@@ -9,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bank/held_question.h"
+#include "bank/formats/held_question.h"
 
 enum class BankFormat { Aiken, Gift, Csv };
 
@@ -31,6 +33,18 @@ struct ImportResult {
 ImportResult importAiken(std::string_view text);
 ImportResult importGift(std::string_view text);
 ImportResult importCsv(std::string_view text);
+
+// A row of the format table.
+struct FormatEntry {
+    BankFormat format;
+    const char* name;        // as --format takes it
+    const char* extension;   // the file name ending that chooses it, without the dot
+    ImportResult (*read)(std::string_view text);
+    std::string (*writeQuestion)(const BankQuestion& bank);
+    const char* preamble;    // what a file of the format starts with before its first question
+};
+const FormatEntry& formatEntry(BankFormat format);
+
 ImportResult importQuestions(BankFormat format, std::string_view text);
 
 std::string exportAikenQuestion(const BankQuestion& bank);

@@ -7,8 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "review/review.h"
-#include "shell/steps.h"
+#include "setup/setup.h"
 #include "support/harness.h"
 
 namespace {
