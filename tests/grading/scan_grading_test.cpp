@@ -72,6 +72,7 @@ TEST(GradeScans, EveryMarkReadAcrossResolutionsTurnsAndFiles) {
         {150, Paper::A4, {-2, 0, 8}, scans::FileType::Pdf, "scanner.pdf"},
         {200, Paper::Letter, {2, 0, 5}, scans::FileType::Jpeg, "letter.jpg"},
         {200, Paper::A4, {178, 0, 5}, scans::FileType::Png, "upside-down.png"},
+        {600, Paper::A4, {-1, 0, 3}, scans::FileType::Png, "fine.png"},
     };
     TempDir dir;
 
@@ -83,7 +84,6 @@ TEST(GradeScans, EveryMarkReadAcrossResolutionsTurnsAndFiles) {
         fillSheet(page, LayoutAnswerSheet(c.paper, 30), filling, random);
         ASSERT_TRUE(scans::writeScan(c.name, {scans::capture(page.grey, c.how, random)}, c.type, c.dpi)) << c.name;
     }
-    if (getenv("KEEP_SCANS")) runCommand(std::string("cp * ") + getenv("KEEP_SCANS"));
     GradeOptions options;
     for (const auto& c : cases) options.scans.push_back(c.name);
     std::ostringstream out, err;

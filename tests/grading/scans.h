@@ -91,12 +91,18 @@ inline void markBubble(Page& page, const Bubble& b, Stroke stroke, std::mt19937&
     double r = b.radius * page.pixelsPerPoint;
     cv::Point2d c = page.at(b.centre) + cv::Point2d(jitter(random) * r, jitter(random) * r);
     int grey = stroke == Stroke::Filled ? 45 : stroke == Stroke::Light ? 165 : 200;
-    cv::Mat ink = page.grey.clone();
-    cv::ellipse(ink, cv::RotatedRect(c, cv::Size2f(static_cast<float>(1.9 * r), static_cast<float>(1.6 * r)),
+    // Drawn on a patch around the bubble, then laid over the page.
+    int reach = static_cast<int>(2 * r) + 2;
+    cv::Rect around = cv::Rect(static_cast<int>(c.x) - reach, static_cast<int>(c.y) - reach, 2 * reach, 2 * reach) &
+                      cv::Rect(0, 0, page.grey.cols, page.grey.rows);
+    cv::Mat ink = page.grey(around).clone();
+    cv::Point2f local(static_cast<float>(c.x - around.x), static_cast<float>(c.y - around.y));
+    cv::ellipse(ink, cv::RotatedRect(local, cv::Size2f(static_cast<float>(1.9 * r), static_cast<float>(1.6 * r)),
                                      static_cast<float>(20 + 40 * jitter(random))),
                 cv::Scalar(grey), cv::FILLED, cv::LINE_AA);
     // Graphite darkens; it never lightens what is printed beneath it.
-    cv::min(page.grey, ink, page.grey);
+    cv::Mat patch = page.grey(around);
+    cv::min(patch, ink, patch);
 }
 
 inline void pencilLine(Page& page, PagePoint from, PagePoint to) {
@@ -164,11 +170,12 @@ inline bool writeScan(const std::string& path, const std::vector<cv::Mat>& pages
         pixSetResolution(pixes.back(), dpi, dpi);
     }
     bool ok = true;
-    if (type == FileType::Png) ok = pixWrite(path.c_str(), pixes[0], IFF_PNG) == 0;
+    // Fast zlib settings: noisy scans compress slowly and to little avail.
+    if (type == FileType::Png) ok = (pixSetSpecial(pixes[0], 10 + 1), pixWrite(path.c_str(), pixes[0], IFF_PNG) == 0);
     if (type == FileType::Jpeg) ok = pixWriteJpeg(path.c_str(), pixes[0], 70, 0) == 0;
     if (type == FileType::Tiff)
         for (size_t k = 0; k < pixes.size(); ++k)
-            ok = ok && pixWriteTiff(path.c_str(), pixes[k], IFF_TIFF_ZIP, k == 0 ? "w" : "a") == 0;
+            ok = ok && pixWriteTiff(path.c_str(), pixes[k], IFF_TIFF_PACKBITS, k == 0 ? "w" : "a") == 0;
     if (type == FileType::Pdf) {
         PIXA* pixa = pixaCreate(0);
         for (PIX* p : pixes) pixaAddPix(pixa, p, L_COPY);
