@@ -69,6 +69,7 @@ TEST(GradeScans, EveryMarkReadAcrossResolutionsTurnsAndFiles) {
         {200, Paper::A4, {3, 0, 6}, scans::FileType::Jpeg, "turned.jpg"},
         {300, Paper::A4, {-5, 0, 4}, scans::FileType::Tiff, "turned-back.tif"},
         {200, Paper::A4, {1.5, 0.04, 5}, scans::FileType::Jpeg, "phone.jpg"},
+        {200, Paper::A4, {-3, 0.06, 5, 0.5}, scans::FileType::Jpeg, "phone-lamp.jpg"},
         {150, Paper::A4, {-2, 0, 8}, scans::FileType::Pdf, "scanner.pdf"},
         {200, Paper::Letter, {2, 0, 5}, scans::FileType::Jpeg, "letter.jpg"},
         {200, Paper::A4, {178, 0, 5}, scans::FileType::Png, "upside-down.png"},

@@ -116,6 +116,7 @@ struct Capture {
     double degrees = 0;     // rotation on the scanner's glass
     double slant = 0;       // a phone's perspective: how much nearer one edge is, as a share of the page
     double noise = 0;       // standard deviation of sensor noise, in grey levels
+    double shade = 0;       // light from one side: the share darker the far corner is
 };
 
 // The sheet as a scanner or phone sees it: turned, slanted, on a darker
@@ -138,6 +139,17 @@ inline cv::Mat capture(const cv::Mat& sheet, const Capture& how, std::mt19937& r
     cv::Matx33d all = rotate * shift * slant;
     cv::warpPerspective(sheet, out, cv::Mat(all), size, cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                         cv::Scalar(how.slant > 0 ? 90 : 255));
+    if (how.shade > 0) {
+        cv::Mat light(out.size(), CV_32FC1);
+        for (int y = 0; y < light.rows; ++y)
+            for (int x = 0; x < light.cols; ++x)
+                light.at<float>(y, x) = static_cast<float>(
+                    1 - how.shade * (0.6 * y / light.rows + 0.4 * x / light.cols));
+        cv::Mat lit;
+        out.convertTo(lit, CV_32FC1);
+        lit = lit.mul(light);
+        lit.convertTo(out, CV_8UC1);
+    }
     if (how.noise > 0) {
         cv::Mat noise(out.size(), CV_16SC1);
         cv::randn(noise, 0, how.noise);

@@ -156,9 +156,33 @@ double discDarkness(const cv::Mat& grey, cv::Point2d centre, double radius, doub
 // Sampled well inside the printed ring, which would otherwise count as ink.
 constexpr double kSampledRadius = 0.7;
 
-double bubbleDarkness(const cv::Mat& grey, const cv::Matx33d& h, const Bubble& b, double white, double black) {
+// The paper's own brightness everywhere, on the scaled-down copy: print
+// and pencil are narrower than the window, so its brightest pixel is the
+// paper's. A phone photo lit from one side is darker at the other, and
+// every bubble is measured against the paper around it.
+cv::Mat paperLevels(const cv::Mat& small) {
+    int window = static_cast<int>(std::max(small.cols, small.rows) * 0.03) | 1;
+    cv::Mat levels;
+    cv::dilate(small, levels, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(window, window)));
+    cv::blur(levels, levels, cv::Size(window, window));
+    return levels;
+}
+
+struct Lighting {
+    cv::Mat paper;        // paperLevels of the scaled-down copy
+    double shrink = 1;    // its scale
+    double black = 0;     // the marks' ink
+    double paperAt(cv::Point2d p) const {
+        int x = std::clamp(static_cast<int>(p.x * shrink), 0, paper.cols - 1);
+        int y = std::clamp(static_cast<int>(p.y * shrink), 0, paper.rows - 1);
+        return paper.at<uchar>(y, x);
+    }
+};
+
+double bubbleDarkness(const cv::Mat& grey, const cv::Matx33d& h, const Bubble& b, const Lighting& light) {
     double radius = kSampledRadius * b.radius * scaleAt(h, b.centre, b.radius);
-    return discDarkness(grey, imagePoint(h, b.centre), radius, white, black);
+    cv::Point2d centre = imagePoint(h, b.centre);
+    return discDarkness(grey, centre, radius, light.paperAt(centre), light.black);
 }
 
 }  // namespace
@@ -175,8 +199,7 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     if (shrink < 1) cv::resize(grey, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
     else small = grey;
     cv::Mat bin;
-    double cut = cv::threshold(small, bin, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    double white = cv::mean(small, small > cut)[0];
+    cv::threshold(small, bin, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
 
     auto corners = cornerSquares(solidSquares(bin, kFindingSide * 0.004));
     if (!corners) return {std::nullopt, "no registration marks"};
@@ -216,18 +239,18 @@ SheetOutcome readSheet(const cv::Mat& grey) {
         double ratio = s.side / shrink / (layout.markSize * scale);
         if (ratio < 0.6 || ratio > 1.6) return {std::nullopt, "no registration marks"};
     }
-    double black = 0;
+    Lighting light{paperLevels(small), shrink, 0};
     for (const cv::Point2d& m : marks)
-        black += discDarkness(grey, m, layout.markSize * scale * 0.3, 255, 0) / 4;
-    black = 255 * (1 - black);
+        light.black += discDarkness(grey, m, layout.markSize * scale * 0.3, 255, 0) / 4;
+    light.black = 255 * (1 - light.black);
 
     SheetReading reading{*code, layout, h, {}};
     reading.darkness.questions.resize(layout.questions.size());
     for (size_t q = 0; q < layout.questions.size(); ++q)
         for (int c = 0; c < 5; ++c)
-            reading.darkness.questions[q][c] = bubbleDarkness(grey, h, layout.questions[q][c], white, black);
+            reading.darkness.questions[q][c] = bubbleDarkness(grey, h, layout.questions[q][c], light);
     for (int col = 0; col < 8; ++col)
         for (int d = 0; d < 10; ++d)
-            reading.darkness.studentDigits[col][d] = bubbleDarkness(grey, h, layout.studentDigits[col][d], white, black);
+            reading.darkness.studentDigits[col][d] = bubbleDarkness(grey, h, layout.studentDigits[col][d], light);
     return {std::move(reading), ""};
 }
