@@ -8,6 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
+  libzxing-dev
   tmux poppler-utils
   # certprep-bank grade: geometry, the QR code, image files and PDF pages.
   libopencv-core-dev libopencv-imgproc-dev libzxing-dev libleptonica-dev libpoppler-cpp-dev

@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include "bank/bank_check.h"
+#include "bank/report_text.h"
 #include "bank/score_list.h"
 #include "files/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
 #include "files/records.h"
 #include "files/subject_pair.h"
+#include "paper/paper_size.h"
 #include "pdf/printout_pdf.h"
 
 namespace {
@@ -203,8 +205,12 @@ int runPrint(const std::string& stream, const std::string& pdf, std::ostream& ou
         auto dot = stream.rfind('.');
         target = (dot == std::string::npos || (slash != std::string::npos && dot < slash) ? stream : stream.substr(0, dot)) + ".pdf";
     }
+    PaperChoice paper = paperFromEnvironment();
+    if (!paper.problem.empty()) err << "certprep-bank: " << shownText(paper.problem) << "\n";
+    auto slash = stream.rfind('/');
+    std::string footer = asciiText(slash == std::string::npos ? stream : stream.substr(slash + 1)) + "   " + todayText();
     std::string problem;
-    if (!renderPrintoutPdf(*bytes, target, &problem)) {
+    if (!renderPrintoutPdf({PrintoutPart{*bytes, footer, std::nullopt}}, paper.paper, target, &problem)) {
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;
     }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "files/limits.h"
+
 namespace {
 
 constexpr double kMarkSize = 20;
@@ -54,7 +56,7 @@ SheetLayout LayoutAnswerSheet(Paper paper, int questionCount) {
             s.studentDigits[c][d] = {PagePoint{gridLeft + c * kDigitPitch, 116 + d * kRowPitch},
                                      kBubbleRadius, static_cast<char>('0' + d)};
 
-    int n = std::clamp(questionCount, 1, 150);
+    int n = std::clamp(questionCount, 1, kMaxWrittenQuestions);
     double lastRow = s.height - kInside - kMarkSize / 2;
     int rowsFit = static_cast<int>(std::floor((lastRow - kFirstRow) / kRowPitch)) + 1;
     int columns = (n + rowsFit - 1) / rowsFit;

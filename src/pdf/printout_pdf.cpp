@@ -2,11 +2,12 @@
 // paper, then drawn with libharu. The layout keeps, for every cell of every
 // page, each character struck there and how often, so that overstrike
 // comes out as it would on paper: the same character twice is bold, two
-// different characters are drawn over each other.
+// different characters are drawn over each other. A page of 66 lines by
+// 80 columns is scaled into the margins of the chosen paper, and pages are
+// counted before they are drawn so that each footer can say "page k of n".
 #include "pdf/printout_pdf.h"
 
-#include <hpdf.h>
-
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -15,23 +16,27 @@
 #include <vector>
 
 #include "files/replace_file.h"
+#include "pdf/answer_sheet_pdf.h"
+#include "pdf/haru.h"
 #include "platform/cp437.h"
 
 namespace {
 
 constexpr int kLinesPerPage = 66;
 constexpr int kColumns = 80;
-constexpr float kPageWidth = 612;   // US Letter, 8.5 by 11 inches
-constexpr float kPageHeight = 792;
-constexpr float kLinePitch = kPageHeight / kLinesPerPage;   // 12 points, 6 lines per inch
-constexpr float kFontSize = 12;
-constexpr float kColumnWidth = kFontSize * 0.6f;            // Courier advance: 10 characters per inch
-// Three columns on the left and two on the right: a whole number of
-// columns keeps every character on the grid a reader of the PDF expects.
-constexpr float kLeftMargin = 3 * kColumnWidth;
+// The stream's own page: 6 lines and 10 columns to the inch.
+constexpr double kStreamLinePitch = 12;
+constexpr double kStreamColumnWidth = 7.2;
+constexpr double kStreamFontSize = 12;
+// Every printer keeps 12 mm clear; half an inch leaves some to spare, and
+// the bottom margin is deeper to hold the footer.
+constexpr double kMargin = 36;
+constexpr double kBottomMargin = 54;
+constexpr double kFooterBaseline = 38;     // from the bottom edge
+constexpr double kFooterSize = 8;
 // The baseline sits a little above the bottom of its line, so that
 // descenders stay inside the line's own band.
-constexpr float kBaselineRaise = 3;
+constexpr double kBaselineRaise = 3;
 
 struct Strike {
     unsigned char byte;
@@ -50,19 +55,16 @@ struct Page {
 // Follows the stream as the printer's carriage and paper would move, and
 // hands each page on as it leaves the printer, so that a long printout
 // never needs more than one page in memory.
-class Paper {
+class PrinterFeed {
 public:
-    explicit Paper(std::function<void(const Page&)> eject) : eject_(std::move(eject)) {}
+    explicit PrinterFeed(std::function<void(const Page&)> eject) : eject_(std::move(eject)) {}
 
     void feed(std::string_view stream) {
         for (char ch : stream) take(static_cast<unsigned char>(ch));
     }
 
-    // A page that a trailing form feed opened but nothing was printed on
-    // never leaves the printer, so it is no page of the printout; an
-    // empty stream still gives its one blank page.
     void finish() {
-        if (page_.printed || ejected_ == 0) eject_(page_);
+        if (page_.printed) eject_(page_);
     }
 
 private:
@@ -100,31 +102,35 @@ private:
         if (++line_ == kLinesPerPage) newPage();
     }
 
+    // A page the form feeds leave empty would come out of a printer as a
+    // blank sheet; in the PDF it is no page at all.
     void newPage() {
-        eject_(page_);
-        ++ejected_;
+        if (page_.printed) eject_(page_);
         page_ = Page();
         line_ = 0;
     }
 
     std::function<void(const Page&)> eject_;
     Page page_;
-    int ejected_ = 0;
     int line_ = 0;
     int column_ = 0;
 };
 
-// The WinAnsiEncoding byte that shows a code page 437 character: the
-// Latin-1 range is the same in both, the florin has its own place, and the
-// rest (lines, shades, Greek letters) falls back to a plain ASCII stand-in.
-char toWinAnsi(unsigned char byte) {
-    if (byte == 255) return ' ';   // the non-breaking space
-    if (byte >= 32 && byte < 127) return static_cast<char>(byte);
-    char32_t glyph = cp437ToUnicode(byte);
-    if (glyph >= 0xA1 && glyph <= 0xFF) return static_cast<char>(glyph);
-    if (glyph == 0x0192) return static_cast<char>(0x83);
-    char stand = cp437ToAscii(byte);
-    return stand == 0 ? '?' : stand;
+// The stream's answer sheet page is the one whose first words are its title.
+bool isAnswerSheetPage(const Page& p) {
+    static constexpr std::string_view kTitle = "ANSWER SHEET";
+    for (const Line& line : p.lines) {
+        int first = 0;
+        while (first < kColumns && line[first].empty()) ++first;
+        if (first == kColumns) continue;
+        if (first + static_cast<int>(kTitle.size()) > kColumns) return false;
+        for (size_t i = 0; i < kTitle.size(); ++i) {
+            const Cell& cell = line[first + static_cast<int>(i)];
+            if (cell.empty() || cell.front().byte != kTitle[i]) return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 struct HaruError {
@@ -143,55 +149,98 @@ struct DocFree {
 };
 using Doc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 
-struct Fonts {
-    HPDF_Font regular;
-    HPDF_Font bold;
+std::string winAnsiCell(unsigned char byte) { return toWinAnsiText(std::string(1, static_cast<char>(byte))); }
+
+class PageWriter {
+public:
+    PageWriter(HPDF_Doc doc, const Fonts& fonts, Paper paper)
+        : doc_(doc), fonts_(fonts), paper_(paper), g_(printoutGeometry(paper)) {}
+
+    const Fonts& fonts() const { return fonts_; }
+
+    HPDF_Page addPage() {
+        HPDF_Page page = HPDF_AddPage(doc_);
+        if (page) {
+            HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(PaperWidth(paper_)));
+            HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(PaperHeight(paper_)));
+        }
+        return page;
+    }
+
+    void drawStreamPage(HPDF_Page page, const Page& p) {
+        HPDF_Page_BeginText(page);
+        for (int line = 0; line < kLinesPerPage; ++line) drawLine(page, line, p.lines[line]);
+        HPDF_Page_EndText(page);
+    }
+
+    void drawFooter(HPDF_Page page, const std::string& footer, int k, int n) {
+        double width = PaperWidth(paper_);
+        double baseline = kFooterBaseline;
+        std::string count = "page " + std::to_string(k) + " of " + std::to_string(n);
+        double countWidth = textWidth(page, fonts_.helvetica, kFooterSize, count);
+        double right = width - 2 * kMargin;
+        // The footer starts and ends inside the sheet's corner marks.
+        std::string left = toWinAnsiText(footer);
+        while (!left.empty() && 2 * kMargin + textWidth(page, fonts_.helvetica, kFooterSize, left) > right - countWidth - 12)
+            left.pop_back();
+        HPDF_Page_SetGrayFill(page, 0.35f);
+        HPDF_Page_BeginText(page);
+        if (!left.empty()) putText(page, fonts_.helvetica, kFooterSize, 2 * kMargin, baseline, left);
+        putText(page, fonts_.helvetica, kFooterSize, right - countWidth, baseline, count);
+        HPDF_Page_EndText(page);
+        HPDF_Page_SetGrayFill(page, 0);
+    }
+
+private:
+    void drawText(HPDF_Page page, HPDF_Font font, int line, int column, const std::string& text) {
+        double x = g_.left + column * g_.columnWidth;
+        double y = g_.top + (line + 1) * g_.linePitch - kBaselineRaise * g_.fontSize / kStreamFontSize;
+        putText(page, font, g_.fontSize, x, PaperHeight(paper_) - y, text);
+    }
+
+    // One printed line: runs of cells in the same font go out as one piece
+    // of text, so a text extractor reads words and not single letters; a
+    // second character struck over a cell is drawn on its own.
+    void drawLine(HPDF_Page page, int line, const Line& cells) {
+        int runStart = -1;
+        HPDF_Font runFont = nullptr;
+        std::string run;
+        auto flush = [&] {
+            if (runStart >= 0) {
+                while (!run.empty() && run.back() == ' ') run.pop_back();
+                if (!run.empty()) drawText(page, runFont, line, runStart, run);
+            }
+            runStart = -1;
+            run.clear();
+        };
+        for (int col = 0; col < kColumns; ++col) {
+            const Cell& cell = cells[col];
+            if (cell.empty()) {
+                if (runStart >= 0) run += ' ';
+                continue;
+            }
+            HPDF_Font font = cell.front().times > 1 ? fonts_.courierBold : fonts_.courier;
+            if (runStart >= 0 && font != runFont) flush();
+            if (runStart < 0) {
+                runStart = col;
+                runFont = font;
+            }
+            run += winAnsiCell(cell.front().byte);
+        }
+        flush();
+        for (int col = 0; col < kColumns; ++col) {
+            const Cell& cell = cells[col];
+            for (size_t k = 1; k < cell.size(); ++k)
+                drawText(page, cell[k].times > 1 ? fonts_.courierBold : fonts_.courier, line, col,
+                         winAnsiCell(cell[k].byte));
+        }
+    }
+
+    HPDF_Doc doc_;
+    const Fonts& fonts_;
+    Paper paper_;
+    PrintoutGeometry g_;
 };
-
-void drawText(HPDF_Page page, HPDF_Font font, int line, int column, const std::string& text) {
-    float x = kLeftMargin + static_cast<float>(column) * kColumnWidth;
-    float y = kPageHeight - static_cast<float>(line + 1) * kLinePitch + kBaselineRaise;
-    HPDF_Page_SetFontAndSize(page, font, kFontSize);
-    HPDF_Page_TextOut(page, x, y, text.c_str());
-}
-
-// One printed line: runs of cells in the same font go out as one piece of
-// text, so a text extractor reads words and not single letters; a second
-// character struck over a cell is drawn on its own.
-void drawLine(HPDF_Page page, const Fonts& fonts, int line, const Line& cells) {
-    int runStart = -1;
-    HPDF_Font runFont = nullptr;
-    std::string run;
-    auto flush = [&] {
-        if (runStart >= 0) {
-            while (!run.empty() && run.back() == ' ') run.pop_back();
-            if (!run.empty()) drawText(page, runFont, line, runStart, run);
-        }
-        runStart = -1;
-        run.clear();
-    };
-    for (int col = 0; col < kColumns; ++col) {
-        const Cell& cell = cells[col];
-        if (cell.empty()) {
-            if (runStart >= 0) run += ' ';
-            continue;
-        }
-        HPDF_Font font = cell.front().times > 1 ? fonts.bold : fonts.regular;
-        if (runStart >= 0 && font != runFont) flush();
-        if (runStart < 0) {
-            runStart = col;
-            runFont = font;
-        }
-        run += toWinAnsi(cell.front().byte);
-    }
-    flush();
-    for (int col = 0; col < kColumns; ++col) {
-        const Cell& cell = cells[col];
-        for (size_t k = 1; k < cell.size(); ++k)
-            drawText(page, cell[k].times > 1 ? fonts.bold : fonts.regular, line, col,
-                     std::string(1, toWinAnsi(cell[k].byte)));
-    }
-}
 
 std::string describe(const HaruError& error) {
     char text[64];
@@ -200,18 +249,39 @@ std::string describe(const HaruError& error) {
     return text;
 }
 
-void drawPage(HPDF_Doc doc, const Fonts& fonts, const Page& p) {
-    HPDF_Page page = HPDF_AddPage(doc);
-    if (!page) return;
-    HPDF_Page_SetWidth(page, kPageWidth);
-    HPDF_Page_SetHeight(page, kPageHeight);
-    if (!p.printed) return;
-    HPDF_Page_BeginText(page);
-    for (int line = 0; line < kLinesPerPage; ++line) drawLine(page, fonts, line, p.lines[line]);
-    HPDF_Page_EndText(page);
+int countPages(std::string_view stream) {
+    int pages = 0;
+    PrinterFeed feed([&](const Page&) { ++pages; });
+    feed.feed(stream);
+    feed.finish();
+    return pages;
 }
 
-std::optional<std::string> buildPdf(std::string_view stream, std::string* problem) {
+// Draws one part: its pages in order, the first answer sheet page as the
+// gradable sheet when the part has one.
+void drawPart(PageWriter& writer, const HaruError& error, const PrintoutPart& part, Paper paper) {
+    int total = countPages(part.stream);
+    int k = 0;
+    bool sheetDrawn = false;
+    PrinterFeed feed([&](const Page& p) {
+        if (error.code != HPDF_OK) return;
+        HPDF_Page page = writer.addPage();
+        if (!page) return;
+        ++k;
+        if (part.sheet && !sheetDrawn && isAnswerSheetPage(p)) {
+            sheetDrawn = true;
+            drawAnswerSheet(page, writer.fonts(), LayoutAnswerSheet(paper, static_cast<int>(part.sheet->code.key.size())),
+                            *part.sheet);
+        } else {
+            writer.drawStreamPage(page, p);
+        }
+        writer.drawFooter(page, part.footer, k, total);
+    });
+    feed.feed(part.stream);
+    feed.finish();
+}
+
+std::optional<std::string> buildPdf(const std::vector<PrintoutPart>& parts, Paper paper, std::string* problem) {
     HaruError error;
     Doc doc(HPDF_New(onHaruError, &error));
     if (!doc) {
@@ -221,12 +291,14 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
     HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
     HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, "certprep");
     Fonts fonts{HPDF_GetFont(doc.get(), "Courier", "WinAnsiEncoding"),
-                HPDF_GetFont(doc.get(), "Courier-Bold", "WinAnsiEncoding")};
-    Paper paper([&](const Page& p) {
-        if (error.code == HPDF_OK) drawPage(doc.get(), fonts, p);
-    });
-    paper.feed(stream);
-    paper.finish();
+                HPDF_GetFont(doc.get(), "Courier-Bold", "WinAnsiEncoding"),
+                HPDF_GetFont(doc.get(), "Helvetica", "WinAnsiEncoding"),
+                HPDF_GetFont(doc.get(), "Helvetica-Bold", "WinAnsiEncoding")};
+    PageWriter writer(doc.get(), fonts, paper);
+    for (const PrintoutPart& part : parts) drawPart(writer, error, part, paper);
+    // A printout with nothing on it is still one blank page.
+    if (error.code == HPDF_OK && HPDF_GetCurrentPage(doc.get()) == nullptr) writer.addPage();
+
     std::string bytes;
     if (error.code == HPDF_OK) HPDF_SaveToStream(doc.get());
     if (error.code == HPDF_OK) {
@@ -244,9 +316,66 @@ std::optional<std::string> buildPdf(std::string_view stream, std::string* proble
 
 }  // namespace
 
-bool renderPrintoutPdf(std::string_view stream, const std::string& path, std::string* problem) {
-    auto bytes = buildPdf(stream, problem);
+std::string toWinAnsiText(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size());
+    for (char ch : cp437) {
+        auto byte = static_cast<unsigned char>(ch);
+        // The Latin-1 range is the same in both, the florin has its own
+        // place, and the rest (lines, shades, Greek letters) falls back to a
+        // plain ASCII stand-in.
+        if (byte == 255) {
+            out += ' ';   // the non-breaking space
+            continue;
+        }
+        if (byte >= 32 && byte < 127) {
+            out += ch;
+            continue;
+        }
+        char32_t glyph = cp437ToUnicode(byte);
+        if (glyph >= 0xA1 && glyph <= 0xFF) {
+            out += static_cast<char>(glyph);
+        } else if (glyph == 0x0192) {
+            out += static_cast<char>(0x83);
+        } else {
+            char stand = cp437ToAscii(byte);
+            out += stand == 0 ? '?' : stand;
+        }
+    }
+    return out;
+}
+
+void putText(HPDF_Page page, HPDF_Font font, double size, double x, double y, const std::string& winAnsi) {
+    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), winAnsi.c_str());
+}
+
+double textWidth(HPDF_Page page, HPDF_Font font, double size, const std::string& winAnsi) {
+    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+    return HPDF_Page_TextWidth(page, winAnsi.c_str());
+}
+
+PrintoutGeometry printoutGeometry(Paper paper) {
+    double width = PaperWidth(paper), height = PaperHeight(paper);
+    double scale = std::min((width - 2 * kMargin) / (kColumns * kStreamColumnWidth),
+                            (height - kMargin - kBottomMargin) / (kLinesPerPage * kStreamLinePitch));
+    PrintoutGeometry g;
+    g.columnWidth = kStreamColumnWidth * scale;
+    g.linePitch = kStreamLinePitch * scale;
+    g.fontSize = kStreamFontSize * scale;
+    g.left = (width - kColumns * g.columnWidth) / 2;
+    g.top = kMargin;
+    return g;
+}
+
+bool renderPrintoutPdf(const std::vector<PrintoutPart>& parts, Paper paper, const std::string& path,
+                       std::string* problem) {
+    auto bytes = buildPdf(parts, paper, problem);
     // Replaced whole, so that a failure leaves the previous PDF or none,
     // never half of one.
     return bytes && replaceFile(path, *bytes, problem);
+}
+
+bool renderPrintoutPdf(std::string_view stream, Paper paper, const std::string& path, std::string* problem) {
+    return renderPrintoutPdf({PrintoutPart{std::string(stream), "", std::nullopt}}, paper, path, problem);
 }

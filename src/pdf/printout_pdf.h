@@ -1,11 +1,44 @@
 // A raw printer stream (CR LF line ends, form feeds, backspace overstrike)
-// rendered to a PDF: monospaced text on US Letter pages of 66 lines, a new
-// page at each form feed and after 66 lines, overstruck characters bold.
+// rendered to a PDF that any printer prints whole: the stream's pages of 66
+// lines scaled into margins of at least 12 mm on A4 or US Letter, pages the
+// stream's form feeds leave empty dropped, overstruck characters bold, a
+// quiet footer in the bottom margin, and a written test's answer sheet
+// drawn as a sheet a scanner can grade.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "paper/sheet_code.h"
+#include "paper/sheet_layout.h"
+
+// The gradable sheet drawn in place of the stream's answer sheet page.
+struct SheetPrint {
+    SheetCode code;                 // its key sets how many question rows it has
+    std::string testLine;           // written after TEST:, code page 437
+};
+
+// One stream with its own footer and page count: a whole written test, or
+// one version of a paper test.
+struct PrintoutPart {
+    std::string stream;
+    std::string footer;             // code page 437: the test's title or subjects, the date
+    std::optional<SheetPrint> sheet;
+};
+
+// Where the stream's character grid stands on a page, in points from the
+// top-left corner, for readers of the PDF.
+struct PrintoutGeometry {
+    double left = 0, top = 0;       // top-left corner of the first line's first cell
+    double columnWidth = 0, linePitch = 0, fontSize = 0;
+};
+PrintoutGeometry printoutGeometry(Paper paper);
 
 // Writes the PDF to `path`. False, with the reason in `problem`, when it
 // cannot be written.
-bool renderPrintoutPdf(std::string_view stream, const std::string& path, std::string* problem);
+bool renderPrintoutPdf(const std::vector<PrintoutPart>& parts, Paper paper, const std::string& path,
+                       std::string* problem);
+// One stream, no footer, no gradable sheet.
+bool renderPrintoutPdf(std::string_view stream, Paper paper, const std::string& path, std::string* problem);

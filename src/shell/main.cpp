@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "paper/paper_size.h"
 #include "platform/terminal/printer_file.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
@@ -20,5 +21,8 @@ int main() {
     TerminalDevice terminal;
     Platform platform(terminal, clock, printer);
     Run run(platform);
+    // An unknown CERTPREP_PAPER leaves the locale's paper; the screen has
+    // no room to say so.
+    run.printoutPaper = paperFromEnvironment().paper;
     return runOnTerminal("certprep", terminal, [&] { RunProgram(run); }, [&] { run.closeAllFiles(); });
 }

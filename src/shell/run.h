@@ -10,6 +10,7 @@
 #include "files/limits.h"
 #include "files/record_file.h"
 #include "files/records.h"
+#include "paper/sheet_layout.h"
 #include "platform/platform.h"
 
 struct Run {
@@ -39,6 +40,10 @@ struct Run {
     float shownNumber = 0, givenChoice = 0;
     float printedCount = 0, questionsOnPage = 0;
     std::array<float, kMaxWrittenQuestions + 1> answerKey{};
+    // The written test's PDF: its paper, and the titles of its subjects for
+    // the footer and the answer sheet.
+    Paper printoutPaper = Paper::A4;
+    std::string writtenSubjects;
 
     QuestionRecord questionRecord;
     AnswerRecord answerRecord;

@@ -2,23 +2,21 @@
 // printed question struck twice in its row of dots. From the first key of
 // the run on, faults no longer end the program. The finished printout is
 // handed to the printer as one job and kept as a PDF beside the data.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "paper/written_printout.h"
 #include "pdf/printout_pdf.h"
 #include "shell/run.h"
 #include "written/written.h"
 
 namespace {
-
-// The dot of the right choice becomes an asterisk struck twice, so it
-// comes out bold; the backspace keeps every pattern 13 columns wide.
-constexpr const char* kKeyPatterns[] = {
-    ".  .  .  .  .",     "*\b*  .  .  .  .", ".  *\b*  .  .  .", ".  .  *\b*  .  .",
-    ".  .  .  *\b*  .", ".  .  .  .  *\b*",
-};
 
 // A test finished within the same second as the one before keeps both PDFs.
 std::string freePdfPath(const DateTime& when) {
@@ -43,13 +41,52 @@ void ShowPrintoutTrouble(Run& run, const std::vector<std::string>& notes) {
     io.waitKey();
 }
 
-void FinishPrintout(Run& run) {
+std::string dateOf(const DateTime& when) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", when.year, when.month, when.day);
+    return text;
+}
+
+// Names the test in its sheet's code: its subjects and the moment it was
+// printed, hashed (FNV-1a) to eight hex digits.
+std::string testIdOf(const std::string& subjects, const DateTime& when) {
+    std::uint32_t hash = 2166136261u;
+    char moment[32];
+    std::snprintf(moment, sizeof moment, "|%04d%02d%02d%02d%02d%02d", when.year, when.month, when.day, when.hour,
+                  when.minute, when.second);
+    for (char c : subjects + moment) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char id[9];
+    std::snprintf(id, sizeof id, "%08X", static_cast<unsigned>(hash));
+    return id;
+}
+
+// The PDF's answer sheet is the gradable one, as version A, with as many
+// rows as questions were printed; a test with none keeps the printed sheet.
+std::optional<SheetPrint> GradableSheet(const Run& run, const WrittenKey& key, const DateTime& when) {
+    int printed = std::min(static_cast<int>(run.printedCount), kMaxWrittenQuestions);
+    if (printed < 1) return std::nullopt;
+    SheetPrint sheet;
+    sheet.code.testId = testIdOf(run.writtenSubjects, when);
+    sheet.code.version = 'A';
+    for (int n = 1; n <= printed; ++n) {
+        float v = key[static_cast<size_t>(n)];
+        sheet.code.key += v >= 1 && v <= 5 && static_cast<float>(static_cast<int>(v)) == v
+                              ? static_cast<char>('A' + static_cast<int>(v) - 1)
+                              : '-';
+    }
+    sheet.testLine = run.writtenSubjects;
+    return sheet;
+}
+
+void FinishPrintout(Run& run, const WrittenKey& key) {
     auto& io = run.io;
     std::string stream = io.printer.stopRecording();
     std::vector<std::string> notes;
     if (!io.printer.endJob()) notes.push_back("The printer did not take this test: " + io.printer.problem());
     std::string problem;
-    if (!renderPrintoutPdf(stream, freePdfPath(io.clock.now()), &problem)) {
+    DateTime when = io.clock.now();
+    PrintoutPart part{stream, run.writtenSubjects + "   " + dateOf(when), GradableSheet(run, key, when)};
+    if (!renderPrintoutPdf({part}, run.printoutPaper, freePdfPath(when), &problem)) {
         io.faults.raise("cannot write the PDF of the written test: " + problem);
         notes.push_back("No PDF of this test: " + problem);
     }
@@ -65,31 +102,14 @@ std::string writtenTestPdfName(const DateTime& when) {
     return name;
 }
 
-void PrintKeyEntry(Run& run, int k, int n, float v) {
-    auto& printer = run.io.printer;
-    int value = static_cast<int>(v);
-    // A damaged key value prints nothing; the next entry tabs to its own group.
-    if (static_cast<float>(value) != v || value < 0 || value > 5) return;
-    printer.tabTo(28 * k - 28);
-    printer.printUsing("###) ", static_cast<float>(n));
-    printer.printText(kKeyPatterns[value]);
-}
+void PrintKeyEntry(Run& run, int k, int n, float v) { printKeyEntry(run.io.printer, k, n, v); }
 
 Step PrintAnswerKey(Run& run) {
     auto& io = run.io;
     io.faults.skipFaults = true;
-    auto& printer = io.printer;
-    for (int i = 0; i < 5; ++i) printer.lineEnd();
-    for (int r = 1; r <= 50; ++r) {
-        for (int k = 1; k <= 3; ++k) {
-            int n = r + 50 * (k - 1);
-            PrintKeyEntry(run, k, n, run.answerKey[static_cast<size_t>(n)]);
-            run.answerKey[static_cast<size_t>(n)] = 0;
-        }
-        printer.lineEnd();
-    }
-    printer.printText("\f", true);
-    printer.printText("\f", true);
-    FinishPrintout(run);
+    const WrittenKey key = run.answerKey;   // the PDF's sheet needs it after the key empties it
+    printAnswerKey(io.printer, key);
+    run.answerKey.fill(0);
+    FinishPrintout(run, key);
     return Step::MainMenu;
 }

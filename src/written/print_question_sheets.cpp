@@ -3,6 +3,7 @@
 // with the right answer of each kept for the answer key.
 #include <string>
 
+#include "paper/written_printout.h"
 #include "setup/setup.h"
 #include "shell/run.h"
 #include "written/written.h"
@@ -11,31 +12,14 @@ namespace {
 
 constexpr int kQuestionsPerPage = 6;
 
-// A line that starts with two blanks ends the question, whatever follows.
-bool isEmptyLine(const std::string& line) { return line.compare(0, 2, "  ") == 0; }
-
-void PrintQuestionBlock(Run& run) {
-    auto& printer = run.io.printer;
-    const QuestionRecord& q = run.questionRecord;
-    printer.printUsing("###", run.printedCount);
-    printer.printText(". ");
-    printer.tabTo(6);
-    printer.printText(q.textLine1, true);
-    if (!isEmptyLine(q.textLine2)) {
-        printer.tabTo(6);
-        printer.printText(q.textLine2, true);
-        if (!isEmptyLine(q.textLine3)) {
-            printer.tabTo(6);
-            printer.printText(q.textLine3, true);
-        }
-    }
-    printer.lineEnd();
-    for (int k = 1; k <= 5; ++k) {
-        printer.tabTo(8);
-        printer.printText(run.answerRecord.choiceLine(k), true);
-    }
-    printer.lineEnd();
-    printer.lineEnd();
+// The subjects' titles, in the order they joined the test, name it in the PDF.
+void NoteSubject(Run& run) {
+    std::string title = run.chosenFile;
+    for (int k = 1; k <= run.subjectCount && k < static_cast<int>(run.subjectTitle.size()); ++k)
+        if (run.subjectFile[static_cast<size_t>(k)] == run.chosenFile) title = run.subjectTitle[static_cast<size_t>(k)];
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (!run.writtenSubjects.empty()) run.writtenSubjects += ", ";
+    run.writtenSubjects += title;
 }
 
 }  // namespace
@@ -45,7 +29,9 @@ Step PrintQuestionSheets(Run& run) {
     if (run.printedCount == 0) {
         run.answerKey.fill(0);
         io.printer.startRecording();
+        run.writtenSubjects.clear();
     }
+    NoteSubject(run);
     // Positions past the subject's own questions hold record 0 or questions
     // of an earlier subject, so a larger request prints what the subject holds.
     const float held = static_cast<float>(WholeQuestions(run));
@@ -60,7 +46,7 @@ Step PrintQuestionSheets(Run& run) {
         // A read dropped under the fault rule leaves the previous question
         // in the buffers, and it is printed and keyed again under the new number.
         LoadQuestion(run, run.questionOrder[static_cast<size_t>(q)]);
-        PrintQuestionBlock(run);
+        printQuestionBlock(io.printer, run.printedCount, run.questionRecord, run.answerRecord);
         if (run.questionsOnPage == kQuestionsPerPage) {
             io.printer.printText("\f", true);
             run.questionsOnPage = 0;

@@ -25,15 +25,15 @@ std::ostream& operator<<(std::ostream& out, const Word& w) {
     return out << "(" << w.page << "," << w.line << "," << w.column << ",\"" << w.text << "\")";
 }
 
-std::string render(const std::string& stream) {
+std::string render(const std::string& stream, Paper paper = Paper::A4) {
     std::string problem;
-    EXPECT_TRUE(renderPrintoutPdf(stream, "out.pdf", &problem)) << problem;
+    EXPECT_TRUE(renderPrintoutPdf(stream, paper, "out.pdf", &problem)) << problem;
     return "out.pdf";
 }
 
-// Lines are 12 points high from the top of the page; columns are 7.2
-// points wide after a margin of three columns.
+// Lines and columns of the stream's grid as the PDF places it on A4.
 std::vector<Word> wordsOf(const std::string& pdf) {
+    const PrintoutGeometry g = printoutGeometry(Paper::A4);
     std::string html = runCommand("pdftotext -bbox " + shellQuote(pdf) + " -").output;
     std::vector<Word> words;
     int page = 0;
@@ -43,8 +43,10 @@ std::vector<Word> wordsOf(const std::string& pdf) {
         if (line.find("<page ") != std::string::npos) ++page;
         std::smatch m;
         if (std::regex_search(line, m, word)) {
-            int column = static_cast<int>(std::lround(std::stod(m[1]) / 7.2)) - 2;
-            int row = static_cast<int>(std::stod(m[2]) / 12) + 1;
+            int column = static_cast<int>(std::lround((std::stod(m[1]) - g.left) / g.columnWidth)) + 1;
+            int row = static_cast<int>((std::stod(m[2]) - g.top) / g.linePitch) + 1;
+            // The footer stands below the grid.
+            if (row > 66) continue;
             words.push_back({page, row, column, m[3]});
         }
     }
@@ -99,9 +101,10 @@ TEST(PrintoutPdf, CountsPagesLikePaperOutOfThePrinter) {
     } cases[] = {
         {"an empty stream", "", 1},
         {"a trailing form feed ejects the page and opens none", "A\r\n\f\r\n", 1},
-        {"two form feeds eject an empty page between them", "A\r\n\f\r\n\f\r\n", 2},
-        {"a blank page before text", "\f\r\nB\r\n", 2},
-        {"67 lines run onto a second page", std::string(66, '\n') + "X", 2},
+        {"the empty page between two form feeds is not drawn", "A\r\n\f\r\n\f\r\nB", 2},
+        {"nor a blank page before text", "\f\r\nB\r\n", 1},
+        {"a stream of form feeds alone is one blank page", "\f\f\f", 1},
+        {"67 lines run onto a second page", "A" + std::string(66, '\n') + "X", 2},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -109,11 +112,17 @@ TEST(PrintoutPdf, CountsPagesLikePaperOutOfThePrinter) {
     }
 }
 
-TEST(PrintoutPdf, EmptyStreamIsAValidLetterPage) {
-    TempDir dir;
-    std::string info = runCommand("pdfinfo " + shellQuote(render(""))).output;
-    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
-    EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
+TEST(PrintoutPdf, EmptyStreamIsAValidPageOfTheChosenPaper) {
+    const struct {
+        Paper paper;
+        const char* size;
+    } cases[] = {{Paper::A4, "595.276 x 841.89 pts (A4)"}, {Paper::Letter, "612 x 792 pts (letter)"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string info = runCommand("pdfinfo " + shellQuote(render("", c.paper))).output;
+        EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+        EXPECT_NE(info.find(c.size), std::string::npos) << info;
+    }
 }
 
 TEST(PrintoutPdf, SameCharacterStruckTwiceIsBold) {
@@ -158,7 +167,7 @@ TEST(PrintoutPdf, MapsCodePage437ToTheFontOrAStandIn) {
 TEST(PrintoutPdf, ReportsAPathItCannotWrite) {
     TempDir dir;
     std::string problem;
-    EXPECT_FALSE(renderPrintoutPdf("text\r\n", "no-such-folder/out.pdf", &problem));
+    EXPECT_FALSE(renderPrintoutPdf("text\r\n", Paper::A4, "no-such-folder/out.pdf", &problem));
     EXPECT_NE(problem.find("no-such-folder/out.pdf"), std::string::npos) << problem;
 }
 
@@ -176,7 +185,7 @@ TEST(PrintoutPdf, WritesStraightIntoADeviceOrPipe) {
     CommandResult reader;
     std::thread drain([&] { reader = runCommand("cat pipe"); });
     std::string problem;
-    EXPECT_TRUE(renderPrintoutPdf("piped\r\n", "pipe", &problem)) << problem;
+    EXPECT_TRUE(renderPrintoutPdf("piped\r\n", Paper::A4, "pipe", &problem)) << problem;
     drain.join();
     EXPECT_EQ(reader.output.rfind("%PDF-", 0), 0u);
     EXPECT_FALSE(dir.exists("pipe.tmp"));

@@ -195,22 +195,29 @@ TEST(PrintAnswerKey, FinishedTestLeavesAPdfOfItsOwnPrintout) {
                                                        "written-test-20260314-093000.pdf"}));
 
     std::vector<std::string> first = pdfPages("written-test-20260314-093000.pdf");
-    ASSERT_EQ(first.size(), 4u);  // questions, sheet, key, the page the last form feed ejects
+    ASSERT_EQ(first.size(), 3u);  // questions, sheet, key: the blank pages the form feeds eject are left out
     EXPECT_TRUE(has(first[0], "1. Question A 7")) << first[0];
     EXPECT_TRUE(has(first[0], "2. Question A 6"));
     EXPECT_FALSE(has(first[0], "3."));
-    EXPECT_TRUE(has(first[1], "ANSWER SHEET NAME:")) << first[1];
+    // The gradable sheet, with a row for each printed question and no more.
+    EXPECT_TRUE(has(first[1], "ANSWER SHEET")) << first[1];
+    EXPECT_TRUE(has(first[1], "VERSION A")) << first[1];
+    EXPECT_TRUE(has(first[1], "1) A B C D E")) << first[1];
+    EXPECT_TRUE(has(first[1], "2) A B C D E")) << first[1];
+    EXPECT_FALSE(has(first[1], "3)")) << first[1];
+    EXPECT_TRUE(has(first[1], "TEST: A")) << "the test's subject on its TEST line\n" << first[1];
     // The struck asterisk reads once; question 3 was not printed.
     EXPECT_TRUE(has(first[2], "1) . . * . . 51) . . . . . 101) . . . . .")) << first[2];
     EXPECT_TRUE(has(first[2], "2) . * . . . 52)"));
     EXPECT_TRUE(has(first[2], "3) . . . . . 53)"));
-    EXPECT_EQ(first[3].find_first_not_of(" \n"), std::string::npos);
+    EXPECT_TRUE(has(first[2], "page 3 of 3")) << first[2];
 
     // The second test's PDF holds only its own printout.
     std::vector<std::string> second = pdfPages("written-test-20260314-093000-2.pdf");
-    ASSERT_EQ(second.size(), 5u);  // 7 questions: two pages of them
+    ASSERT_EQ(second.size(), 4u);  // 7 questions: two pages of them
     EXPECT_TRUE(has(second[0], "1. Question A 7"));
     EXPECT_TRUE(has(second[1], "7. Question A 1"));
+    EXPECT_TRUE(has(second[2], "7) A B C D E")) << second[2];
     EXPECT_TRUE(has(second[3], "7) . * . . . 57)")) << second[3];
 }
 
