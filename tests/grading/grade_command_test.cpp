@@ -39,7 +39,7 @@ SheetCode code(char version, std::string key, std::vector<int> item) {
 // A sheet of `code` with `answers` filled in cleanly, as 200-dpi grey.
 cv::Mat filled(const SheetCode& c, const std::string& answers, const std::string& student, unsigned seed = 1) {
     std::mt19937 random(seed);
-    scans::Page page = scans::drawnSheet(c, 200);
+    scans::Page page = scans::printedSheet(c, 200);
     SheetLayout layout = LayoutAnswerSheet(Paper::A4, static_cast<int>(c.key.size()));
     for (size_t q = 0; q < answers.size(); ++q)
         if (answers[q] >= 'A' && answers[q] <= 'E')
@@ -131,7 +131,7 @@ TEST(GradeCommand, AnnotatedSheetsShowRightWrongAndFlaggedInColour) {
     TempDir dir;
     SheetCode a = code('A', "ABCD", {});
     std::mt19937 random(5);
-    scans::Page page = scans::drawnSheet(a, 200);
+    scans::Page page = scans::printedSheet(a, 200);
     SheetLayout layout = LayoutAnswerSheet(Paper::A4, 4);
     scans::markBubble(page, layout.questions[0][0], scans::Stroke::Filled, random);   // right
     scans::markBubble(page, layout.questions[1][2], scans::Stroke::Filled, random);   // wrong

@@ -81,7 +81,7 @@ TEST(GradeScans, EveryMarkReadAcrossResolutionsTurnsAndFiles) {
     Filling filling;
     std::mt19937 random(7);
     for (const auto& c : cases) {
-        scans::Page page = scans::drawnSheet(code, c.dpi, c.paper);
+        scans::Page page = scans::printedSheet(code, c.dpi, c.paper);
         fillSheet(page, LayoutAnswerSheet(c.paper, 30), filling, random);
         ASSERT_TRUE(scans::writeScan(c.name, {scans::capture(page.grey, c.how, random)}, c.type, c.dpi)) << c.name;
     }

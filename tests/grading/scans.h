@@ -15,11 +15,11 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-
 #include "paper/sheet_code.h"
 #include "paper/sheet_layout.h"
+#include "paper/written_printout.h"
+#include "pdf/printout_pdf.h"
+#include "platform/printer.h"
 #include "support/command.h"
 
 namespace scans {
@@ -50,35 +50,43 @@ struct Page {
     cv::Point2d at(PagePoint p) const { return {p.x * pixelsPerPoint, p.y * pixelsPerPoint}; }
 };
 
-// A stand-in for the PDF's sheet, drawn from the same layout.
-inline Page drawnSheet(const SheetCode& code, int dpi, Paper paper = Paper::A4) {
-    SheetLayout layout = LayoutAnswerSheet(paper, static_cast<int>(code.key.size()));
+// A written test of `code.key`'s questions as certprep prints it (question
+// pages, the answer sheet, the key), made into the PDF a teacher prints.
+// The sheet is on page `sheetPage`.
+inline std::string printedTest(const std::string& pdf, const SheetCode& code, Paper paper, int* sheetPage) {
+    MemoryPrinter sink;
+    FaultRule faults;
+    Printer printer(sink, faults);
+    WrittenKey values{};
+    auto padded = [](std::string text, size_t width) { text.resize(width, ' '); return text; };
+    int count = static_cast<int>(code.key.size());
+    for (int n = 1; n <= count; ++n) {
+        QuestionRecord q{padded("Which of these holds for case " + std::to_string(n) + "?", 65), padded("", 65),
+                         padded("", 65)};
+        AnswerRecord a{padded("A) one", 60), padded("B) two", 60), padded("C) three", 60), padded("D) four", 60),
+                       padded("E) five", 60), static_cast<std::int16_t>(1 + code.key[n - 1] - 'A')};
+        printQuestionBlock(printer, static_cast<float>(n), q, a);
+        if (n % 6 == 0 && n < count) printer.printText("\f", true);
+        values[static_cast<size_t>(n)] = a.correctChoice;
+    }
+    printAnswerSheet(printer);
+    printAnswerKey(printer, values);
+    *sheetPage = (count + 5) / 6 + 1;
+    std::string problem;
+    if (!renderPrintoutPdf({PrintoutPart{sink.bytes(), "Grading test", SheetPrint{code, "Grading test"}}}, paper, pdf,
+                           &problem))
+        return problem;
+    return "";
+}
+
+// The answer sheet of `code` as printed on paper, rendered at `dpi`.
+inline Page printedSheet(const SheetCode& code, int dpi, Paper paper = Paper::A4) {
+    int sheetPage = 0;
+    std::string pdf = "sheet-" + std::string(1, code.version) + ".pdf";
     Page page;
+    if (!printedTest(pdf, code, paper, &sheetPage).empty()) return page;
+    page.grey = renderPdfPage(pdf, sheetPage, dpi);
     page.pixelsPerPoint = dpi / 72.0;
-    double k = page.pixelsPerPoint;
-    page.grey = cv::Mat(static_cast<int>(layout.height * k), static_cast<int>(layout.width * k), CV_8UC1, cv::Scalar(255));
-    for (PagePoint m : layout.marks)
-        cv::rectangle(page.grey, page.at({m.x - layout.markSize / 2, m.y - layout.markSize / 2}),
-                      page.at({m.x + layout.markSize / 2, m.y + layout.markSize / 2}), cv::Scalar(0), cv::FILLED);
-    auto bubble = [&](const Bubble& b) {
-        cv::circle(page.grey, page.at(b.centre), static_cast<int>(b.radius * k), cv::Scalar(0),
-                   std::max(1, static_cast<int>(0.6 * k)), cv::LINE_AA);
-        cv::putText(page.grey, std::string(1, b.label), page.at({b.centre.x - 1.7, b.centre.y + 2.2}),
-                    cv::FONT_HERSHEY_SIMPLEX, 0.2 * k / 1.0, cv::Scalar(60), 1, cv::LINE_AA);
-    };
-    for (const auto& row : layout.questions)
-        for (const Bubble& b : row) bubble(b);
-    for (const auto& column : layout.studentDigits)
-        for (const Bubble& b : column) bubble(b);
-    ZXing::BitMatrix qr = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(0).encode(
-        EncodeSheetCode(code), 0, 0);
-    double module = layout.qrSize / qr.width();
-    for (int y = 0; y < qr.height(); ++y)
-        for (int x = 0; x < qr.width(); ++x)
-            if (qr.get(x, y))
-                cv::rectangle(page.grey, page.at({layout.qrTopLeft.x + x * module, layout.qrTopLeft.y + y * module}),
-                              page.at({layout.qrTopLeft.x + (x + 1) * module, layout.qrTopLeft.y + (y + 1) * module}),
-                              cv::Scalar(0), cv::FILLED);
     return page;
 }
 

@@ -93,9 +93,13 @@ struct FoundCode {
     double offset = 0;   // how far the code's corners lie from where the layout puts them, in points
 };
 
-// The QR code's square with a quiet margin, cut out upright and read.
+// The QR code's square cut out upright and read. The cut keeps a little
+// of the paper around the code, in case the transform is a point astray,
+// and then a wide white border stands in for the quiet zone: on the sheet
+// a registration mark stands close to the code's corner and would confuse
+// the reader.
 std::optional<FoundCode> readCodeThrough(const cv::Mat& grey, const SheetLayout& layout, const cv::Matx33d& h) {
-    double margin = layout.qrSize * 0.15;
+    const double margin = 3;   // points
     double side = layout.qrSize + 2 * margin;
     double pixelsPerPoint = std::clamp(scaleAt(h, layout.qrTopLeft, layout.qrSize), 3.0, 6.0);
     int size = static_cast<int>(std::lround(side * pixelsPerPoint));
@@ -106,6 +110,8 @@ std::optional<FoundCode> readCodeThrough(const cv::Mat& grey, const SheetLayout&
     cv::Mat crop;
     cv::warpPerspective(grey, crop, cv::Mat(h * cropToPage), cv::Size(size, size),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(255));
+    int pad = static_cast<int>(std::lround(layout.qrSize * 0.12 * pixelsPerPoint));
+    cv::copyMakeBorder(crop, crop, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(255));
 
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
@@ -124,8 +130,8 @@ std::optional<FoundCode> readCodeThrough(const cv::Mat& grey, const SheetLayout&
     double offset = 0;
     for (int k = 0; k < 4; ++k) {
         auto p = result.position()[k];
-        cv::Point2d page(layout.qrTopLeft.x - margin + p.x / pixelsPerPoint,
-                         layout.qrTopLeft.y - margin + p.y / pixelsPerPoint);
+        cv::Point2d page(layout.qrTopLeft.x - margin + (p.x - pad) / pixelsPerPoint,
+                         layout.qrTopLeft.y - margin + (p.y - pad) / pixelsPerPoint);
         offset += cv::norm(page - cv::Point2d(expected[k].x, expected[k].y)) / 4;
     }
     return FoundCode{*code, offset};
