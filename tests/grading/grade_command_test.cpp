@@ -49,15 +49,6 @@ cv::Mat filled(const SheetCode& c, const std::string& answers, const std::string
     return page.grey;
 }
 
-// A page of printed text and no marks, as a question page scanned by mistake.
-cv::Mat textPage() {
-    cv::Mat page(2339, 1654, CV_8UC1, cv::Scalar(255));
-    for (int line = 0; line < 40; ++line)
-        cv::putText(page, std::to_string(line + 1) + ") Which layer of the model routes packets between networks?",
-                    cv::Point(150, 200 + line * 50), cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(0), 2);
-    return page;
-}
-
 const cv::Mat kBlank(2339, 1654, CV_8UC1, cv::Scalar(255));
 
 TEST(GradeCommand, CleanSheetsGradeWithStatusZeroAndFileNamesQuoted) {
@@ -81,7 +72,11 @@ TEST(GradeCommand, PagesWithoutMarksOrCodeAreNamedAndSkipped) {
     cv::rectangle(noCode, cv::Point2d(layout.qrTopLeft.x * k, layout.qrTopLeft.y * k),
                   cv::Point2d((layout.qrTopLeft.x + layout.qrSize) * k, (layout.qrTopLeft.y + layout.qrSize) * k),
                   cv::Scalar(255), cv::FILLED);
-    ASSERT_TRUE(scans::writeScan("batch.tif", {kBlank, textPage(), sheet, noCode}, scans::FileType::Tiff, 200));
+    // A question page of the same test, scanned by mistake.
+    int sheetPage = 0;
+    ASSERT_EQ(scans::printedTest("test.pdf", a, Paper::A4, &sheetPage), "");
+    cv::Mat questions = scans::renderPdfPage("test.pdf", 1, 200);
+    ASSERT_TRUE(scans::writeScan("batch.tif", {kBlank, questions, sheet, noCode}, scans::FileType::Tiff, 200));
     Outcome o = grade({"batch.tif", "--csv", "grades.csv"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "batch.tif page 1: skipped, no registration marks\n"
