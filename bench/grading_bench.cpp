@@ -1,6 +1,5 @@
-// Grading speed and memory, from the real command: a 150-question paper
-// test made with `certprep-bank paper`, its answer sheet rendered at 200
-// dpi by poppler's pdftoppm, filled in by hand a few dozen different
+// Grading speed and memory, from the real command: a 150-question written
+// test's PDF, its answer sheet rendered at 200 dpi by poppler's pdftoppm, filled in by hand a few dozen different
 // ways, then graded by `certprep-bank grade` pinned to one core.
 //
 //   grading_bench <path to certprep-bank> [sheets]
@@ -13,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,43 +21,39 @@
 
 #include "files/records.h"
 #include "paper/sheet_layout.h"
+#include "paper/written_printout.h"
+#include "pdf/printout_pdf.h"
+#include "platform/printer.h"
 
 namespace {
 
-std::string makeSubjectDirectory() {
-    char tmpl[] = "/tmp/certprep-grading-bench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::ofstream(dir + "/files.lst", std::ios::binary) << "big,One hundred and fifty questions\r\n";
-    std::ofstream questions(dir + "/big.que", std::ios::binary);
-    std::ofstream answers(dir + "/big.ans", std::ios::binary);
-    for (int k = 1; k <= 150; ++k) {
-        QuestionRecord q;
-        q.textLine1 = "Question " + std::to_string(k) + ": which of these holds?";
-        questions << q.encode();
-        AnswerRecord a;
-        for (int c = 1; c <= 5; ++c) a.choiceLine(c) = "Choice " + std::to_string(c);
-        a.correctChoice = static_cast<std::int16_t>(1 + k % 5);
-        answers << a.encode();
+// A written test of 150 questions as certprep prints it, made into the
+// PDF a teacher prints: its answer sheet is on page 26.
+bool printTest(const std::string& pdf) {
+    MemoryPrinter sink;
+    FaultRule faults;
+    Printer printer(sink, faults);
+    WrittenKey values{};
+    SheetCode code{"BENCH150", 'A', "", {}};
+    auto padded = [](std::string text, size_t width) { text.resize(width, ' '); return text; };
+    for (int n = 1; n <= 150; ++n) {
+        QuestionRecord q{padded("Question " + std::to_string(n) + ": which of these holds?", 65), padded("", 65),
+                         padded("", 65)};
+        AnswerRecord a{padded("A) one", 60), padded("B) two", 60), padded("C) three", 60), padded("D) four", 60),
+                       padded("E) five", 60), static_cast<std::int16_t>(1 + n % 5)};
+        printQuestionBlock(printer, static_cast<float>(n), q, a);
+        if (n % 6 == 0 && n < 150) printer.printText("\f", true);
+        values[static_cast<size_t>(n)] = a.correctChoice;
+        code.key += static_cast<char>('A' + n % 5);
     }
-    return dir;
+    printAnswerSheet(printer);
+    printAnswerKey(printer, values);
+    std::string problem;
+    return renderPrintoutPdf({PrintoutPart{sink.bytes(), "Benchmark", SheetPrint{code, "Benchmark"}}}, Paper::A4, pdf,
+                             &problem);
 }
 
 int run(const std::string& command) { return std::system(command.c_str()); }
-
-// The page of the PDF that holds the answer sheet.
-int sheetPage(const std::string& pdf) {
-    for (int page = 1; page < 200; ++page) {
-        std::string cmd = "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + pdf + " - 2>/dev/null";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string text;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-        if (pclose(p) != 0) return 0;
-        if (text.find("ANSWER SHEET") != std::string::npos) return page;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -68,16 +62,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: grading_bench <path to certprep-bank> [sheets]\n");
         return 2;
     }
-    std::string bank = argv[1];
-    const int sheets = argc > 2 ? std::atoi(argv[2]) : 40;
-    std::string dir = makeSubjectDirectory();
-    if (chdir(dir.c_str()) != 0) return 2;
-    if (run(bank + " paper big:150 --seed 1 -o paper.pdf >/dev/null") != 0) {
-        std::fprintf(stderr, "grading_bench: the paper test could not be made\n");
+    char* found = realpath(argv[1], nullptr);
+    if (!found) {
+        std::fprintf(stderr, "grading_bench: no program at %s\n", argv[1]);
         return 2;
     }
-    int page = sheetPage("paper.pdf");
-    if (page == 0 || run("pdftoppm -gray -png -r 200 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+    std::string bank = found;
+    std::free(found);
+    const int sheets = argc > 2 ? std::atoi(argv[2]) : 40;
+    char tmpl[] = "/tmp/certprep-grading-bench-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    if (chdir(dir.c_str()) != 0) return 2;
+    const int page = 26;
+    if (!printTest("paper.pdf") || run("pdftoppm -gray -png -r 200 -f " + std::to_string(page) + " -l " + std::to_string(page) +
                          " -singlefile paper.pdf sheet") != 0) {
         std::fprintf(stderr, "grading_bench: no answer sheet in the paper test\n");
         return 2;
@@ -129,6 +126,10 @@ int main(int argc, char** argv) {
     wait4(pid, &status, 0, &usage);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "grading_bench: grading ended with status %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return 2;
+    }
     std::printf("graded %d sheets of 150 questions at 200 dpi (PNG, %dx%d) on one core, status %d\n", sheets, base.cols,
                 base.rows, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     std::printf("pages per second: %.1f (wall), %.1f (per CPU second)\n", sheets / wall, sheets / cpu);
