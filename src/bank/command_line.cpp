@@ -3,15 +3,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bank/commands.h"
 #include "bank/grading/grade.h"
+#include "bank/paper/paper_command.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores "
-                 "and prints printer streams as PDF. Works in the current directory."};
+    CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores, "
+                 "and prints printer streams and paper tests as PDF. Works in the current directory."};
     app.require_subcommand(1);
     const std::vector<std::string> formats{"aiken", "gift", "csv"};
 
@@ -46,6 +48,26 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     printCmd->add_option("FILE", stream, "raw printer stream")->required();
     printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
 
+    PaperOptions paper;
+    std::uint64_t seed = 0;
+    auto* paperCmd = app.add_subcommand(
+        "paper", "Print a paper test of one or more subjects as a PDF, in lettered versions, each with its own "
+                 "question order, gradable answer sheet and key");
+    paperCmd->add_option("SUBJECT", paper.subjects, "subject's file base name, NAME:COUNT for COUNT questions drawn "
+                                                     "at random (default: all); at most 150 in all")
+        ->required();
+    paperCmd->add_option("--versions,-n", paper.versions, "versions A, B, ... (1 to 26, default 1)")
+        ->check(CLI::Range(1, 26));
+    paperCmd->add_flag("--shuffle-choices", paper.shuffleChoices,
+                       "each version its own order of choices too; a question with a choice such as \"all of the "
+                       "above\" keeps its order");
+    auto* seedOption = paperCmd->add_option("--seed", seed, "the same seed gives the same test (default: from the clock)");
+    paperCmd->add_option("--title", paper.title, "the test's name on the sheets and in the footer (default: the "
+                                                  "subjects' titles)");
+    paperCmd->add_option("--output,-o", paper.output, "PDF to write (default: paper.pdf)");
+    paperCmd->add_flag("--split", paper.split, "one PDF per version: FILE-A.pdf, FILE-B.pdf, ...");
+    paperCmd->add_option("--prn", paper.prn, "also write the printer stream of all versions to this file");
+
     GradeOptions grade;
     auto* gradeCmd = app.add_subcommand("grade", "Grade scanned answer sheets (PNG, JPEG, TIFF or PDF)");
     gradeCmd->add_option("SCAN", grade.scans, "scanned sheets; every page of a TIFF or PDF")->required();
@@ -69,6 +91,10 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
     if (*checkCmd) return runCheck(out, err);
     if (*scoresCmd) return runScores(csv, out, err);
+    if (*paperCmd) {
+        if (*seedOption) paper.seed = seed;
+        return runPaper(paper, out, err);
+    }
     if (*printCmd) return runPrint(stream, pdf, out, err);
     if (*gradeCmd) return runGrade(grade, out, err);
     return kExitFailed;

@@ -1,8 +1,11 @@
 // The text in an answer sheet's QR code:
 //   CP1:<version>:<key>:<items>:<test id>
+//   CP2:<version>:<key>:<items>:<choice orders>:<test id>
 // The items are two base-36 digits each, or "*" when they run 1, 2, 3...
-// as on every first version. The test's identity comes last, so that it
-// may hold any printable character and still needs no escaping.
+// as on every first version. A version with shuffled choices writes CP2,
+// with each question's order of choices as its rank among the 120 orders
+// of five, in two base-36 digits. The test's identity comes last, so that
+// it may hold any printable character and still needs no escaping.
 #include "paper/sheet_code.h"
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 namespace {
 
 constexpr std::string_view kPrefix = "CP1:";
+constexpr std::string_view kShuffledPrefix = "CP2:";
 constexpr std::string_view kDigits36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kMaxItem = 36 * 36 - 1;
 
@@ -38,6 +42,46 @@ bool validTestId(std::string_view id) {
     return std::all_of(id.begin(), id.end(), [](char c) { return c >= 32 && c < 127 && c != '|'; });
 }
 
+// An order of the five letters as its rank, 0 to 119, and back.
+std::optional<int> rankOfOrder(const std::string& order) {
+    if (order.size() != 5) return std::nullopt;
+    std::string left = "ABCDE";
+    int rank = 0;
+    for (char c : order) {
+        auto at = left.find(c);
+        if (at == std::string::npos) return std::nullopt;
+        rank = rank * static_cast<int>(left.size()) + static_cast<int>(at);
+        left.erase(at, 1);
+    }
+    return rank;
+}
+
+std::string orderOfRank(int rank) {
+    std::string left = "ABCDE", order;
+    int place[5];
+    for (int size = 1; size <= 5; ++size) {
+        place[5 - size] = rank % size;
+        rank /= size;
+    }
+    for (int k = 0; k < 5; ++k) {
+        order += left[static_cast<size_t>(place[k])];
+        left.erase(static_cast<size_t>(place[k]), 1);
+    }
+    return order;
+}
+
+void appendBase36(std::string& text, int n) {
+    text += kDigits36[static_cast<size_t>(n / 36)];
+    text += kDigits36[static_cast<size_t>(n % 36)];
+}
+
+// Two base-36 digits at `at`, or nullopt.
+std::optional<int> base36At(std::string_view text, size_t at) {
+    auto high = digit36(text[at]), low = digit36(text[at + 1]);
+    if (!high || !low) return std::nullopt;
+    return *high * 36 + *low;
+}
+
 bool validKey(std::string_view key) {
     return std::all_of(key.begin(), key.end(), [](char c) { return (c >= 'A' && c <= 'E') || c == '-'; });
 }
@@ -45,7 +89,7 @@ bool validKey(std::string_view key) {
 }  // namespace
 
 std::string EncodeSheetCode(const SheetCode& code) {
-    std::string text(kPrefix);
+    std::string text(code.choiceOrder.empty() ? kPrefix : kShuffledPrefix);
     text += code.version;
     text += ':';
     text += code.key;
@@ -53,24 +97,29 @@ std::string EncodeSheetCode(const SheetCode& code) {
     if (code.item.empty() || inOrder(code.item)) {
         text += '*';
     } else {
-        for (int n : code.item) {
-            n = std::clamp(n, 0, kMaxItem);
-            text += kDigits36[n / 36];
-            text += kDigits36[n % 36];
-        }
+        for (int n : code.item) appendBase36(text, std::clamp(n, 0, kMaxItem));
     }
     text += ':';
+    if (!code.choiceOrder.empty()) {
+        // An order that is no order of A to E cannot be written; it is
+        // written as the bank's own, and the decoded code shows it.
+        for (const std::string& order : code.choiceOrder) appendBase36(text, rankOfOrder(order).value_or(0));
+        text += ':';
+    }
     text += code.testId;
     return text;
 }
 
 std::optional<SheetCode> DecodeSheetCode(std::string_view text) {
-    if (text.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+    bool shuffled = text.substr(0, kShuffledPrefix.size()) == kShuffledPrefix;
+    if (!shuffled && text.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
     text.remove_prefix(kPrefix.size());
     auto version = field(text);
     auto key = field(text);
     auto items = key ? field(text) : std::nullopt;
-    if (!version || !items || version->size() != 1 || (*version)[0] < 'A' || (*version)[0] > 'Z')
+    auto orders = items && shuffled ? field(text) : std::nullopt;
+    if (!version || !items || (shuffled && !orders) || version->size() != 1 || (*version)[0] < 'A' ||
+        (*version)[0] > 'Z')
         return std::nullopt;
     if (key->empty() || !validKey(*key) || !validTestId(text)) return std::nullopt;
 
@@ -80,13 +129,21 @@ std::optional<SheetCode> DecodeSheetCode(std::string_view text) {
     code.testId = std::string(text);
     if (*items == "*") {
         for (size_t i = 0; i < key->size(); ++i) code.item.push_back(static_cast<int>(i) + 1);
-        return code;
+    } else {
+        if (items->size() != 2 * key->size()) return std::nullopt;
+        for (size_t i = 0; i < items->size(); i += 2) {
+            auto n = base36At(*items, i);
+            if (!n || *n == 0) return std::nullopt;
+            code.item.push_back(*n);
+        }
     }
-    if (items->size() != 2 * key->size()) return std::nullopt;
-    for (size_t i = 0; i < items->size(); i += 2) {
-        auto high = digit36((*items)[i]), low = digit36((*items)[i + 1]);
-        if (!high || !low || *high * 36 + *low == 0) return std::nullopt;
-        code.item.push_back(*high * 36 + *low);
+    if (shuffled) {
+        if (orders->size() != 2 * key->size()) return std::nullopt;
+        for (size_t i = 0; i < orders->size(); i += 2) {
+            auto rank = base36At(*orders, i);
+            if (!rank || *rank >= 120) return std::nullopt;
+            code.choiceOrder.push_back(orderOfRank(*rank));
+        }
     }
     return code;
 }

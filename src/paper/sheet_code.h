@@ -20,6 +20,12 @@ struct SheetCode {
     // the same across versions), for item analysis across versions. Left
     // empty, it stands for 1, 2, 3... in order.
     std::vector<int> item;
+    // With shuffled choices: per question of this version, the bank's
+    // choice that each of its letters A to E shows, as letters ("CAEBD":
+    // this sheet's A is the bank's C). Empty when every version shows the
+    // choices in the bank's order, so that item analysis counts the bank's
+    // choices whichever letter they stood behind.
+    std::vector<std::string> choiceOrder;
 };
 
 // Compact ASCII text for the QR code. Everything but the test's identity

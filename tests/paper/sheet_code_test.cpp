@@ -15,6 +15,7 @@ TEST(SheetCode, RoundTripsAndStaysSmall) {
         {"any: text/with spaces", 'Z', "A-", {2, 1}},
         {"", 'B', "C", {1}},
         {"T", 'D', longKey, shuffled},
+        {"ID", 'B', "CAD", {3, 1, 2}, {"ABCDE", "EDCBA", "CAEBD"}},
     };
     for (const auto& c : cases) {
         std::string text = EncodeSheetCode(c);
@@ -24,8 +25,9 @@ TEST(SheetCode, RoundTripsAndStaysSmall) {
         EXPECT_EQ(back->version, c.version) << text;
         EXPECT_EQ(back->key, c.key) << text;
         EXPECT_EQ(back->item, c.item) << text;
+        EXPECT_EQ(back->choiceOrder, c.choiceOrder) << text;
         // A QR code's alphanumeric mode holds all but the identity.
-        EXPECT_LE(text.size(), 12 + c.testId.size() + 3 * c.key.size()) << text;
+        EXPECT_LE(text.size(), 12 + c.testId.size() + (c.choiceOrder.empty() ? 3 : 5) * c.key.size()) << text;
     }
 }
 
@@ -50,6 +52,9 @@ TEST(SheetCode, RefusesWhatItDidNotMake) {
         "CP1:A:AB:01a2:X",          // not a base-36 digit
         "CP1:A:AB:*:bar|X",         // '|' in the identity
         "CP1:A:AB:*:tab\there",
+        "CP2:A:AB:*:X",             // shuffled, but no orders
+        "CP2:A:AB:*:01:X",           // orders short of the key
+        "CP2:A:AB:*:003C:X",        // rank 120 is past the last order of five
     };
     for (const char* text : cases) EXPECT_FALSE(DecodeSheetCode(text)) << text;
 }

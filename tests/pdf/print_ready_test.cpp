@@ -2,12 +2,9 @@
 // every printer keeps, the chosen paper, the footer, no pages the form
 // feeds left blank, and the gradable answer sheet drawn where the layout
 // says, its QR code read back with zxing from a real rendering.
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -19,6 +16,7 @@
 #include "pdf/printout_pdf.h"
 #include "support/command.h"
 #include "support/harness.h"
+#include "support/pdf_reading.h"
 
 namespace {
 
@@ -42,15 +40,6 @@ std::vector<Box> boxesOf(const std::string& pdf) {
             boxes.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
     }
     return boxes;
-}
-
-std::vector<std::string> pagesOf(const std::string& pdf) {
-    std::string text = runCommand("pdftotext -layout " + shellQuote(pdf) + " -").output;
-    std::vector<std::string> pages;
-    size_t start = 0;
-    for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
-        pages.push_back(text.substr(start, ff - start));
-    return pages;
 }
 
 std::string padded(std::string text, size_t width) {
@@ -77,25 +66,6 @@ std::string writtenTestStream(int count, std::string* key) {
     printAnswerSheet(printer);
     printAnswerKey(printer, values);
     return sink.bytes();
-}
-
-// Page `page` rendered by poppler at `dpi` as 8-bit grey, and the QR code
-// zxing finds on it.
-std::string qrTextOn(const std::string& pdf, int page, int dpi) {
-    std::string p = std::to_string(page);
-    runCommand("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + p + " -l " + p + " -singlefile " +
-               shellQuote(pdf) + " page");
-    std::ifstream in("page.pgm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, maxValue = 0;
-    in >> magic >> width >> height >> maxValue;
-    in.get();
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    if (magic != "P5" || !in) return "";
-    auto result = ZXing::ReadBarcode({pixels.data(), width, height, ZXing::ImageFormat::Lum},
-                                     ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? result.text() : "";
 }
 
 }  // namespace
@@ -129,7 +99,7 @@ TEST(PrintReadyPdf, KeepsMarginsAndFootsEveryPage) {
             EXPECT_LE(b.right, c.width - margin) << b.text;
             EXPECT_LE(b.bottom, c.height - margin) << b.text;
         }
-        auto pages = pagesOf("out.pdf");
+        auto pages = pdfLayoutPages("out.pdf");
         ASSERT_EQ(pages.size(), 2u);
         EXPECT_NE(pages[0].find(std::string(80, 'W')), std::string::npos) << "whole lines, not cut";
         EXPECT_TRUE(std::regex_search(pages[0], std::regex("Networking, Security +2026-12-13 +page 1 of 2")))
@@ -153,7 +123,7 @@ TEST(PrintReadyPdf, DrawsTheGradableSheetInPlaceOfThePrintedOne) {
     ASSERT_TRUE(renderPrintoutPdf({PrintoutPart{stream, "Networking", SheetPrint{code, "Networking"}}}, Paper::A4,
                                   "test.pdf", &problem))
         << problem;
-    auto pages = pagesOf("test.pdf");
+    auto pages = pdfLayoutPages("test.pdf");
     ASSERT_EQ(pages.size(), 4u) << "two question pages, the sheet and the key";
     const std::string& sheet = pages[2];
     for (const char* word : {"ANSWER SHEET", "VERSION A", "NAME:", "DATE:", "TEST:", "STUDENT NUMBER"})
@@ -164,7 +134,7 @@ TEST(PrintReadyPdf, DrawsTheGradableSheetInPlaceOfThePrintedOne) {
     EXPECT_EQ(sheet.find("13)"), std::string::npos) << "only the test's rows\n" << sheet;
     EXPECT_TRUE(std::regex_search(pages[3], std::regex(R"(\b1\) \* +\. +\. +\. +\.)"))) << pages[3];
     EXPECT_TRUE(std::regex_search(pages[3], std::regex(R"(150\) \. +\. +\. +\. +\.)"))) << pages[3];
-    EXPECT_EQ(qrTextOn("test.pdf", 3, 150), EncodeSheetCode(code));
+    EXPECT_EQ(qrTextOnPage("test.pdf", 3, 150), EncodeSheetCode(code));
 }
 
 // Every bubble's letter or digit stands at the centre the layout gives,
@@ -201,7 +171,7 @@ TEST(PrintReadyPdf, BubblesStandWhereTheLayoutSays) {
                 for (const Bubble& b : row) expectAt(b);
             for (const auto& column : layout.studentDigits)
                 for (const Bubble& b : column) expectAt(b);
-            EXPECT_EQ(qrTextOn("t.pdf", sheetPage, 150), EncodeSheetCode(code)) << count;
+            EXPECT_EQ(qrTextOnPage("t.pdf", sheetPage, 150), EncodeSheetCode(code)) << count;
         }
     }
 }

@@ -1,0 +1,275 @@
+// Paper tests: the plan of versions as a pure function of subjects and
+// seed, and the paper command as a teacher runs it, its PDF read back with
+// poppler and its sheets' codes with zxing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "bank/command_line.h"
+#include "bank/formats/held_question.h"
+#include "bank/paper/paper_command.h"
+#include "bank/paper/paper_plan.h"
+#include "support/command.h"
+#include "support/harness.h"
+#include "support/pdf_reading.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome bank(std::vector<const char*> args) {
+    args.insert(args.begin(), "certprep-bank");
+    std::ostringstream out, err;
+    int status = runCommandLine(static_cast<int>(args.size()), args.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+BankQuestion question(const std::string& text, std::vector<std::string> choices, int right) {
+    SourceQuestion source;
+    source.text = {text};
+    source.choices = std::move(choices);
+    source.right = {right};
+    return *holdQuestion(source).held;
+}
+
+// Ten questions of four or five choices, the right one at varied places,
+// and one whose last choice refers to the others.
+std::vector<BankQuestion> tenQuestions() {
+    std::vector<BankQuestion> qs;
+    for (int n = 1; n <= 9; ++n) {
+        std::vector<std::string> choices;
+        int count = n % 2 ? 5 : 4;
+        for (int k = 1; k <= count; ++k) choices.push_back("Q" + std::to_string(n) + " choice " + std::to_string(k));
+        qs.push_back(question("Question " + std::to_string(n) + "?", choices, 1 + n % count));
+    }
+    qs.push_back(question("Which hold?", {"Red", "Green", "Blue", "All of the above"}, 4));
+    return qs;
+}
+
+std::string textOf(const BankQuestion& q) { return q.question.textLine1; }
+
+std::string rightChoiceText(const BankQuestion& q) {
+    auto choices = sourceChoicesOf(q.answer);
+    return choices[static_cast<size_t>(q.answer.correctChoice - 1)];
+}
+
+std::string aikenOf(const std::vector<BankQuestion>& qs) {
+    std::string text;
+    for (const BankQuestion& q : qs) {
+        text += trimBlanks(q.question.textLine1) + "\n";
+        auto choices = sourceChoicesOf(q.answer);
+        for (size_t k = 0; k < choices.size(); ++k) text += std::string(1, static_cast<char>('A' + k)) + ". " + choices[k] + "\n";
+        text += std::string("ANSWER: ") + static_cast<char>('A' + q.answer.correctChoice - 1) + "\n\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(PaperPlan, SameSeedSameTestEachVersionItsOwnOrder) {
+    std::vector<PaperDraw> draws{{"NET", tenQuestions(), 7}, {"ALL", tenQuestions(), 10}};
+    PaperPlan plan = planPaper(draws, 4, false, 1234);
+    ASSERT_EQ(plan.items.size(), 17u);
+    ASSERT_EQ(plan.versions.size(), 4u);
+    // Seven different questions drawn from the first subject.
+    std::set<std::string> first;
+    for (size_t k = 0; k < 7; ++k) first.insert(textOf(plan.items[k]));
+    EXPECT_EQ(first.size(), 7u);
+
+    std::set<std::vector<int>> orders;
+    for (size_t v = 0; v < plan.versions.size(); ++v) {
+        const PaperVersion& version = plan.versions[v];
+        EXPECT_EQ(version.code.version, 'A' + static_cast<int>(v));
+        std::vector<int> sorted = version.code.item;
+        std::sort(sorted.begin(), sorted.end());
+        for (int k = 0; k < 17; ++k) EXPECT_EQ(sorted[static_cast<size_t>(k)], k + 1) << "a permutation of the items";
+        for (size_t k = 0; k < 17; ++k) {
+            const BankQuestion& item = plan.items[static_cast<size_t>(version.code.item[k] - 1)];
+            EXPECT_EQ(textOf(version.questions[k]), textOf(item));
+            EXPECT_EQ(version.code.key[k], 'A' + item.answer.correctChoice - 1);
+        }
+        EXPECT_TRUE(version.code.choiceOrder.empty());
+        orders.insert(version.code.item);
+    }
+    EXPECT_EQ(orders.size(), 4u) << "every version its own order";
+    std::vector<int> inOrder(17);
+    for (int k = 0; k < 17; ++k) inOrder[static_cast<size_t>(k)] = k + 1;
+    EXPECT_EQ(plan.versions[0].code.item, inOrder) << "version A asks the items as drawn";
+
+    PaperPlan again = planPaper(draws, 4, false, 1234);
+    PaperPlan other = planPaper(draws, 4, false, 1235);
+    for (size_t v = 0; v < 4; ++v) EXPECT_EQ(again.versions[v].code.item, plan.versions[v].code.item);
+    EXPECT_NE(textOf(other.items[0]) + textOf(other.items[1]) + textOf(other.items[2]),
+              textOf(plan.items[0]) + textOf(plan.items[1]) + textOf(plan.items[2]));
+}
+
+TEST(PaperPlan, ShuffledChoicesKeepTheirAnswerAndTheirReferences) {
+    std::vector<PaperDraw> draws{{"NET", tenQuestions(), 10}};
+    PaperPlan plan = planPaper(draws, 6, true, 99);
+    std::set<std::string> ordersSeen;
+    for (const PaperVersion& version : plan.versions) {
+        ASSERT_EQ(version.code.choiceOrder.size(), 10u);
+        for (size_t k = 0; k < 10; ++k) {
+            const BankQuestion& item = plan.items[static_cast<size_t>(version.code.item[k] - 1)];
+            const BankQuestion& shown = version.questions[k];
+            const std::string& order = version.code.choiceOrder[k];
+            SCOPED_TRACE(textOf(item) + " in version " + version.code.version + " as " + order);
+            EXPECT_EQ(rightChoiceText(shown), rightChoiceText(item)) << "the right answer follows its choice";
+            EXPECT_EQ(version.code.key[k], 'A' + shown.answer.correctChoice - 1);
+            auto bankChoices = sourceChoicesOf(item.answer);
+            auto shownChoices = sourceChoicesOf(shown.answer);
+            ASSERT_EQ(shownChoices.size(), bankChoices.size()) << "blank places stay blank";
+            for (size_t c = 0; c < shownChoices.size(); ++c) {
+                EXPECT_EQ(shownChoices[c], bankChoices[static_cast<size_t>(order[c] - 'A')]);
+                EXPECT_EQ(shown.answer.choiceLine(static_cast<int>(c) + 1).substr(0, 3), choiceLabel(c))
+                    << "relabelled";
+            }
+            if (textOf(item).starts_with("Which hold?")) EXPECT_EQ(order, "ABCDE") << "all of the above stays last";
+            ordersSeen.insert(order);
+        }
+    }
+    EXPECT_GT(ordersSeen.size(), 10u) << "choices do move";
+}
+
+TEST(PaperCommand, EveryVersionsSheetHoldsItsKeyAndItemsAndTheKeyPageAgrees) {
+    TempDir dir;
+    dir.write("net.txt", aikenOf(tenQuestions()));
+    ASSERT_EQ(bank({"import", "net.txt", "-s", "NET", "-t", "Networking"}).status, 0);
+    Outcome o = bank({"paper", "NET:8", "--versions", "3", "--shuffle-choices", "--seed", "7", "-o", "exam.pdf"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(std::regex_search(o.out, std::regex("wrote exam.pdf\ntest [0-9A-F]{8}: 8 questions, 3 versions, seed 7\n")))
+        << o.out;
+
+    auto pages = pdfLayoutPages("exam.pdf");
+    ASSERT_EQ(pages.size(), 12u) << "per version: two question pages, the sheet and the key";
+    std::string testId;
+    for (int v = 0; v < 3; ++v) {
+        char letter = static_cast<char>('A' + v);
+        SCOPED_TRACE(std::string("version ") + letter);
+        const std::string& sheet = pages[static_cast<size_t>(4 * v + 2)];
+        const std::string& key = pages[static_cast<size_t>(4 * v + 3)];
+        EXPECT_NE(sheet.find(std::string("VERSION ") + letter), std::string::npos) << sheet;
+        EXPECT_NE(sheet.find("Networking"), std::string::npos) << sheet;
+        EXPECT_NE(key.find(std::string("version ") + letter), std::string::npos) << "in the footer\n" << key;
+
+        auto code = DecodeSheetCode(qrTextOnPage("exam.pdf", 4 * v + 3, 150));
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->version, letter);
+        if (v == 0) testId = code->testId;
+        EXPECT_EQ(code->testId, testId) << "one test";
+        ASSERT_EQ(code->key.size(), 8u);
+        ASSERT_EQ(code->choiceOrder.size(), 8u);
+        // The printed key marks the same letters as the code.
+        for (int n = 1; n <= 8; ++n) {
+            std::string pattern = ".  .  .  .  .";
+            pattern[static_cast<size_t>(3 * (code->key[static_cast<size_t>(n - 1)] - 'A'))] = '*';
+            std::string want = std::to_string(n) + ") " + std::regex_replace(pattern, std::regex("  "), " +");
+            EXPECT_TRUE(std::regex_search(key, std::regex("(^|\\s)" + std::regex_replace(want, std::regex("([.*)])"), "\\$1"))))
+                << want << "\n" << key;
+        }
+    }
+}
+
+TEST(PaperCommand, SameSeedSamePaperAndStreams) {
+    TempDir dir;
+    dir.write("net.txt", aikenOf(tenQuestions()));
+    ASSERT_EQ(bank({"import", "net.txt", "-s", "NET"}).status, 0);
+    ASSERT_EQ(bank({"paper", "NET", "-n", "2", "--seed", "5", "-o", "one.pdf", "--prn", "one.prn"}).status, 0);
+    ASSERT_EQ(bank({"paper", "NET", "-n", "2", "--seed", "5", "-o", "two.pdf", "--prn", "two.prn"}).status, 0);
+    ASSERT_EQ(bank({"paper", "NET", "-n", "2", "--seed", "6", "-o", "three.pdf", "--prn", "three.prn"}).status, 0);
+    EXPECT_TRUE(dir.read("one.pdf") == dir.read("two.pdf"));
+    EXPECT_TRUE(dir.read("one.prn") == dir.read("two.prn"));
+    EXPECT_FALSE(dir.read("one.prn") == dir.read("three.prn"));
+    // The stream is each version as certprep prints a written test: ten
+    // questions, the printed sheet and the key, twice.
+    std::string prn = dir.read("one.prn");
+    size_t sheets = 0;
+    for (size_t at = 0; (at = prn.find("\fANSWER SHEET", at)) != std::string::npos; ++at) ++sheets;
+    EXPECT_EQ(sheets, 0u) << "the sheet's form feed ends its own line";
+    for (size_t at = 0; (at = prn.find("\f\r\nANSWER SHEET", at)) != std::string::npos; ++at) ++sheets;
+    EXPECT_EQ(sheets, 2u);
+    EXPECT_EQ(prn.rfind(" 10. ", std::string::npos) != std::string::npos, true);
+    EXPECT_TRUE(prn.ends_with("\f\r\n\f\r\n"));
+}
+
+TEST(PaperCommand, SplitWritesOnePdfPerVersion) {
+    TempDir dir;
+    dir.write("net.txt", aikenOf(tenQuestions()));
+    ASSERT_EQ(bank({"import", "net.txt", "-s", "NET"}).status, 0);
+    Outcome o = bank({"paper", "NET:3", "-n", "3", "--split", "-o", "quiz.pdf", "--seed", "1"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* name : {"quiz-A.pdf", "quiz-B.pdf", "quiz-C.pdf"}) {
+        ASSERT_TRUE(dir.exists(name)) << name;
+        auto pages = pdfLayoutPages(name);
+        ASSERT_EQ(pages.size(), 3u) << name;
+        EXPECT_NE(pages[0].find("page 1 of 3"), std::string::npos) << pages[0];
+    }
+    EXPECT_FALSE(dir.exists("quiz.pdf"));
+    EXPECT_EQ(versionPath("out/a.b/test", 'B'), "out/a.b/test-B");
+    EXPECT_EQ(versionPath(".pdf", 'C'), ".pdf-C");
+}
+
+TEST(PaperCommand, RefusesWhatItCannotPrint) {
+    TempDir dir;
+    dir.write("net.txt", aikenOf(tenQuestions()));
+    ASSERT_EQ(bank({"import", "net.txt", "-s", "NET"}).status, 0);
+    std::string many;
+    for (int n = 0; n < 16; ++n) many += aikenOf(tenQuestions());
+    dir.write("big.txt", many);
+    ASSERT_EQ(bank({"import", "big.txt", "-s", "BIG"}).status, 0);
+    const struct {
+        std::vector<const char*> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"paper"}, 2, "SUBJECT is required"},
+        {{"paper", "NOSUCH"}, 2, "NOSUCH holds no questions"},
+        {{"paper", "NET:0"}, 2, "NAME:COUNT with a count above 0"},
+        {{"paper", "NET:x"}, 2, "NAME:COUNT"},
+        {{"paper", "bad/name"}, 2, "NAME or NAME:COUNT"},
+        {{"paper", "BIG"}, 2, "at most 150 questions, not 160"},
+        {{"paper", "BIG:145", "NET:6"}, 2, "not 151"},
+        {{"paper", "NET", "--versions", "27"}, 2, "27"},
+        {{"paper", "NET", "--versions", "0"}, 2, "0"},
+        {{"paper", "NET", "--title", "caf\xc3\xa9 \xe2\x82\xac"}, 2, "title cannot be printed"},
+        {{"paper", "NET", "-o", "no-such-folder/x.pdf"}, 2, "no-such-folder"},
+        {{"paper", "NET:12"}, 1, "holds only 10 questions"},
+        {{"paper", "BIG:140", "NET:10", "--title", "caf\xc3\xa9"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Outcome o = bank(c.args);
+        std::string what = c.args.size() > 1 ? c.args[1] : "paper";
+        EXPECT_EQ(o.status, c.status) << what << "\n" << o.err;
+        EXPECT_NE((o.err + o.out).find(c.says), std::string::npos) << what << "\n" << o.err;
+    }
+}
+
+TEST(PaperCommand, PaperComesFromTheSettingOrTheLocale) {
+    TempDir dir;
+    dir.write("net.txt", aikenOf(tenQuestions()));
+    ASSERT_EQ(bank({"import", "net.txt", "-s", "NET"}).status, 0);
+    std::string bankProgram = shellQuote(std::string(CERTPREP_BINARY_DIR) + "/certprep-bank");
+    const struct {
+        const char* env;
+        const char* size;
+        int status;
+    } cases[] = {
+        {"CERTPREP_PAPER=letter LC_ALL= LC_PAPER=de_DE.UTF-8", "(letter)", 0},
+        {"CERTPREP_PAPER= LC_ALL= LC_PAPER=en_US.UTF-8", "(letter)", 0},
+        {"CERTPREP_PAPER= LC_ALL= LC_PAPER= LANG=fr_FR.UTF-8", "(A4)", 0},
+        {"CERTPREP_PAPER=tabloid LC_ALL= LC_PAPER=C LANG=", "(A4)", 1},
+    };
+    for (const auto& c : cases) {
+        auto run = runCommand(std::string("env ") + c.env + " " + bankProgram + " paper NET:2 --seed 3 -o p.pdf 2>&1");
+        EXPECT_EQ(run.status, c.status) << c.env << "\n" << run.output;
+        std::string info = runCommand("pdfinfo p.pdf").output;
+        EXPECT_NE(info.find(c.size), std::string::npos) << c.env << "\n" << info;
+    }
+}
