@@ -80,11 +80,11 @@ TEST(ItemAnalysis, PointBiserialOfKnownData) {
 TEST(ItemAnalysis, ItemsFollowedAcrossVersions) {
     // Version B asks item 3 first, then 1, then 2.
     std::vector<GradedSheet> sheets = {
-        {"T1", 'A', "ABC", {1, 2, 3}, "ABC"},
-        {"T1", 'B', "CAB", {3, 1, 2}, "CAB"},
-        {"T1", 'A', "ABC", {1, 2, 3}, "AB-"},
-        {"T1", 'B', "CAB", {3, 1, 2}, "*AD"},
-        {"OTHER", 'A', "A", {1}, "B"},
+        {"T1", 'A', "ABC", {1, 2, 3}, "ABC", {}},
+        {"T1", 'B', "CAB", {3, 1, 2}, "CAB", {}},
+        {"T1", 'A', "ABC", {1, 2, 3}, "AB-", {}},
+        {"T1", 'B', "CAB", {3, 1, 2}, "*AD", {}},
+        {"OTHER", 'A', "A", {1}, "B", {}},
     };
     auto tests = analyseTests(sheets);
     ASSERT_EQ(tests.size(), 2u);
@@ -111,11 +111,21 @@ TEST(ItemAnalysis, ItemsFollowedAcrossVersions) {
     EXPECT_EQ(tests[1].items[0].right, 0);
 }
 
-TEST(ItemAnalysis, ShuffledChoicesShowNoSingleKeyLetter) {
-    std::vector<GradedSheet> sheets = {{"T", 'A', "A", {1}, "A"}, {"T", 'B', "C", {1}, "C"}};
+TEST(ItemAnalysis, ShuffledChoicesAreCountedAsTheBanksChoices) {
+    // The bank's right choice is A. Version B prints it behind C, and the
+    // bank's B behind A.
+    std::vector<GradedSheet> sheets = {{"T", 'A', "A", {1}, "A", {}},
+                                       {"T", 'B', "C", {1}, "C", {"BDAEC"}},
+                                       {"T", 'B', "C", {1}, "A", {"BDAEC"}},
+                                       {"T", 'B', "C", {1}, "E", {"BDAEC"}}};
     auto tests = analyseTests(sheets);
-    EXPECT_EQ(tests[0].items[0].rightLetter, 0);
-    EXPECT_EQ(tests[0].items[0].right, 2);
+    const ItemStats& item = tests[0].items[0];
+    EXPECT_EQ(item.right, 2);
+    EXPECT_EQ(item.rightLetter, 'A');
+    EXPECT_EQ(item.picked, (std::array<int, 5>{2, 1, 1, 0, 0}));
+    // Without the orders the versions disagree on the letter.
+    for (GradedSheet& s : sheets) s.choiceOrder.clear();
+    EXPECT_EQ(analyseTests(sheets)[0].items[0].rightLetter, 0);
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ int runGrade(const GradeOptions& options, std::ostream& out, std::ostream& err) 
                 << "," << r.code.key.size() << "," << judged.answers << "," << flagList(judged.flags) << "\n";
             ++tally.sheets;
             if (!judged.flags.empty()) ++tally.flagged;
-            GradedSheet sheet{r.code.testId, r.code.version, r.code.key, r.code.item, judged.answers};
+            GradedSheet sheet{r.code.testId, r.code.version, r.code.key, r.code.item, judged.answers,
+                              r.code.choiceOrder};
             if (sheet.item.empty())
                 for (size_t q = 0; q < sheet.key.size(); ++q) sheet.item.push_back(static_cast<int>(q) + 1);
             graded.push_back(std::move(sheet));

@@ -29,6 +29,11 @@ double pointBiserial(const std::vector<int>& itemScore, const std::vector<int>& 
 
 namespace {
 
+char bankLetter(const std::string& order, char printed) {
+    if (printed < 'A' || printed > 'E' || static_cast<size_t>(printed - 'A') >= order.size()) return printed;
+    return order[static_cast<size_t>(printed - 'A')];
+}
+
 TestAnalysis analyseOne(const std::vector<const GradedSheet*>& sheets) {
     TestAnalysis analysis;
     analysis.testId = sheets.front()->testId;
@@ -53,13 +58,20 @@ TestAnalysis analyseOne(const std::vector<const GradedSheet*>& sheets) {
             ItemStats& stats = analysis.items[i];
             char given = q < sheet.answers.size() ? sheet.answers[q] : '-';
             char key = sheet.key[q];
+            bool right = given == key && given >= 'A' && given <= 'E';
+            // Letters as the bank has them, whichever letter a version
+            // printed them behind.
+            if (q < sheet.choiceOrder.size()) {
+                given = bankLetter(sheet.choiceOrder[q], given);
+                key = bankLetter(sheet.choiceOrder[q], key);
+            }
             stats.rightLetter = stats.answered == 0 || stats.rightLetter == key ? key : 0;
             ++stats.answered;
             holders[i].push_back(static_cast<int>(s));
             if (given >= 'A' && given <= 'E') ++stats.picked[given - 'A'];
             else if (given == '*') ++stats.several;
             else ++stats.blank;
-            if (given == key) ++stats.right, itemScores[i][s] = 1;
+            if (right) ++stats.right, itemScores[i][s] = 1;
         }
     }
     for (int i = 0; i < items; ++i) {

@@ -14,6 +14,9 @@ struct GradedSheet {
     std::string key;                 // this version's right letters, in its order
     std::vector<int> item;           // per question of this version: its item number, 1-based
     std::string answers;             // per question: A-E, '-' or '*'
+    // Per question, the bank's choice behind each printed letter ("CAEBD":
+    // printed A is the bank's C); empty when printed in the bank's order.
+    std::vector<std::string> choiceOrder;
 };
 
 struct ItemStats {
@@ -22,9 +25,9 @@ struct ItemStats {
     int right = 0;
     double difficulty = 0;           // share of those sheets that got it right
     double discrimination = 0;       // point-biserial correlation of the item with the total score
-    std::array<int, 5> picked{};     // how often each letter was marked, as printed on the sheet
+    std::array<int, 5> picked{};     // how often each of the bank's choices A to E was marked
     int blank = 0, several = 0;
-    char rightLetter = 0;            // the right letter when every version prints it the same, else 0
+    char rightLetter = 0;            // the bank's right choice; 0 when the versions disagree on it
 };
 
 struct TestAnalysis {
