@@ -60,6 +60,15 @@ TEST(GradeCommand, CleanSheetsGradeWithStatusZeroAndFileNamesQuoted) {
     EXPECT_EQ(o.out, "file,page,version,student,right,questions,answers,flags\n"
                      "\"class, row 1.png\",1,A,1234,4,5,ABCDD,\n");
     EXPECT_EQ(o.err, "");
+
+    // A name that would act on a terminal is shown harmless there, and
+    // kept whole in a CSV file.
+    ASSERT_EQ(std::rename("class, row 1.png", "\x1b[2Jrow.png"), 0);
+    o = grade({"\x1b[2Jrow.png", "--csv", "grades.csv"});
+    std::string written = dir.read("grades.csv");
+    EXPECT_EQ(written.substr(written.find('\n') + 1, 12), "\x1b[2Jrow.png,");
+    o = grade({"\x1b[2Jrow.png"});
+    EXPECT_NE(o.out.find("\n?[2Jrow.png,1,A,1234,4,5,ABCDD,\n"), std::string::npos) << o.out;
 }
 
 TEST(GradeCommand, PagesWithoutMarksOrCodeAreNamedAndSkipped) {

@@ -73,7 +73,9 @@ int runGrade(const GradeOptions& options, std::ostream& out, std::ostream& err) 
             const SheetReading& r = *outcome.reading;
             JudgedSheet judged = judgeSheet(r.darkness);
             int right = countRight(judged.answers, r.code.key);
-            csv << csvField(scan) << "," << page << "," << r.code.version << "," << judged.student << "," << right
+            // Standard output is often a terminal: no byte of a file name
+            // may act on it there.
+            csv << csvField(options.csv.empty() ? printableReport(scan) : scan) << "," << page << "," << r.code.version << "," << judged.student << "," << right
                 << "," << r.code.key.size() << "," << judged.answers << "," << flagList(judged.flags) << "\n";
             ++tally.sheets;
             if (!judged.flags.empty()) ++tally.flagged;
