@@ -79,7 +79,7 @@ TEST(PaperToGrades, PrintedVersionsFilledScannedAndGraded) {
         }
         for (size_t c = 0; c < s.number.size(); ++c)
             scans::markBubble(sheet, layout.studentDigits[c][s.number[c] - '0'], scans::Stroke::Filled, random);
-        scansOut.push_back(scans::capture(sheet.grey, {page % 2 ? 2.0 : -1.5, 0, 4}, random));
+        scansOut.push_back(scans::capture(sheet.grey, {page % 2 ? 2.0 : -1.5, 0, 4}));
         int right = 0;
         for (size_t q = 0; q < 12; ++q) right += answers[q] == key[q];
         expectedRight += right;

@@ -57,46 +57,59 @@ std::vector<std::string> csvLines(const std::string& text) {
     return lines;
 }
 
-TEST(GradeScans, EveryMarkReadAcrossResolutionsTurnsAndFiles) {
-    const struct {
-        int dpi;
-        Paper paper;
-        scans::Capture how;
-        scans::FileType type;
-        const char* name;
-    } cases[] = {
-        {150, Paper::A4, {0, 0, 0}, scans::FileType::Png, "flat.png"},
-        {200, Paper::A4, {3, 0, 6}, scans::FileType::Jpeg, "turned.jpg"},
-        {300, Paper::A4, {-5, 0, 4}, scans::FileType::Tiff, "turned-back.tif"},
-        {200, Paper::A4, {1.5, 0.04, 5}, scans::FileType::Jpeg, "phone.jpg"},
-        {200, Paper::A4, {-3, 0.06, 5, 0.5}, scans::FileType::Jpeg, "phone-lamp.jpg"},
-        {150, Paper::A4, {-2, 0, 8}, scans::FileType::Pdf, "scanner.pdf"},
-        {200, Paper::Letter, {2, 0, 5}, scans::FileType::Jpeg, "letter.jpg"},
-        {200, Paper::A4, {178, 0, 5}, scans::FileType::Png, "upside-down.png"},
-        {600, Paper::A4, {-1, 0, 3}, scans::FileType::Png, "fine.png"},
-    };
-    TempDir dir;
+struct ScanCase {
+    int dpi;
+    Paper paper;
+    scans::Capture how;
+    scans::FileType type;
+    const char* name;
+};
 
+// Each case's sheet filled the same way, scanned its way, and graded in
+// one run of the command: every row must read the same marks.
+void expectEveryMarkRead(const std::vector<ScanCase>& cases) {
+    TempDir dir;
     SheetCode code = testCode();
     Filling filling;
     std::mt19937 random(7);
-    for (const auto& c : cases) {
+    for (const ScanCase& c : cases) {
         scans::Page page = scans::printedSheet(code, c.dpi, c.paper);
+        ASSERT_FALSE(page.grey.empty()) << c.name;
         fillSheet(page, LayoutAnswerSheet(c.paper, 30), filling, random);
-        ASSERT_TRUE(scans::writeScan(c.name, {scans::capture(page.grey, c.how, random)}, c.type, c.dpi)) << c.name;
+        ASSERT_TRUE(scans::writeScan(c.name, {scans::capture(page.grey, c.how)}, c.type, c.dpi)) << c.name;
     }
     GradeOptions options;
-    for (const auto& c : cases) options.scans.push_back(c.name);
+    for (const ScanCase& c : cases) options.scans.push_back(c.name);
     std::ostringstream out, err;
     int status = runGrade(options, out, err);
     auto lines = csvLines(out.str());
-    ASSERT_EQ(lines.size(), std::size(cases) + 1) << out.str() << err.str();
+    ASSERT_EQ(lines.size(), cases.size() + 1) << out.str() << err.str();
     EXPECT_EQ(lines[0], "file,page,version,student,right,questions,answers,flags");
-    for (size_t k = 0; k < std::size(cases); ++k)
+    for (size_t k = 0; k < cases.size(); ++k)
         EXPECT_EQ(lines[k + 1], std::string(cases[k].name) + ",1,B," + filling.student + ",28,30," + filling.answers +
                                     "," + filling.flags)
             << cases[k].name;
     EXPECT_EQ(status, kGradeProblems) << err.str();
+}
+
+TEST(GradeScans, FlatbedScansFrom150To600DpiTurnedAndCompressed) {
+    expectEveryMarkRead({
+        {150, Paper::A4, {0, 0, 0}, scans::FileType::Png, "flat.png"},
+        {200, Paper::A4, {3, 0, 6}, scans::FileType::Jpeg, "turned.jpg"},
+        {300, Paper::A4, {-5, 0, 4}, scans::FileType::Tiff, "turned-back.tif"},
+        {150, Paper::A4, {-2, 0, 8}, scans::FileType::Pdf, "scanner.pdf"},
+        {600, Paper::A4, {-1, 0, 3}, scans::FileType::Png, "fine.png"},
+    });
+}
+
+TEST(GradeScans, PhonePhotosLetterPaperAndSheetsTheWrongWayRound) {
+    expectEveryMarkRead({
+        {200, Paper::A4, {1.5, 0.04, 5}, scans::FileType::Jpeg, "phone.jpg"},
+        {200, Paper::A4, {-3, 0.06, 5, 0.5}, scans::FileType::Jpeg, "phone-lamp.jpg"},
+        {200, Paper::Letter, {2, 0, 5}, scans::FileType::Jpeg, "letter.jpg"},
+        {200, Paper::A4, {178, 0, 5}, scans::FileType::Png, "upside-down.png"},
+        {150, Paper::Letter, {1, 0, 4, 0, true}, scans::FileType::Jpeg, "landscape.jpg"},
+    });
 }
 
 }  // namespace

@@ -125,11 +125,12 @@ struct Capture {
     double slant = 0;       // a phone's perspective: how much nearer one edge is, as a share of the page
     double noise = 0;       // standard deviation of sensor noise, in grey levels
     double shade = 0;       // light from one side: the share darker the far corner is
+    bool sideways = false;  // scanned in landscape, turned a quarter clockwise
 };
 
 // The sheet as a scanner or phone sees it: turned, slanted, on a darker
 // background, with noise.
-inline cv::Mat capture(const cv::Mat& sheet, const Capture& how, std::mt19937& random) {
+inline cv::Mat capture(const cv::Mat& sheet, const Capture& how) {
     cv::Mat out;
     int border = static_cast<int>(0.04 * sheet.cols);
     cv::Size size(sheet.cols + 2 * border, sheet.rows + 2 * border);
@@ -166,7 +167,7 @@ inline cv::Mat capture(const cv::Mat& sheet, const Capture& how, std::mt19937& r
         wide += noise;
         wide.convertTo(out, CV_8UC1);
     }
-    (void)random;
+    if (how.sideways) cv::rotate(out, out, cv::ROTATE_90_CLOCKWISE);
     return out;
 }
 

@@ -75,8 +75,9 @@ int runGrade(const GradeOptions& options, std::ostream& out, std::ostream& err) 
             int right = countRight(judged.answers, r.code.key);
             // Standard output is often a terminal: no byte of a file name
             // may act on it there.
-            csv << csvField(options.csv.empty() ? printableReport(scan) : scan) << "," << page << "," << r.code.version << "," << judged.student << "," << right
-                << "," << r.code.key.size() << "," << judged.answers << "," << flagList(judged.flags) << "\n";
+            csv << csvField(options.csv.empty() ? printableReport(scan) : scan) << "," << page << ","
+                << r.code.version << "," << judged.student << "," << right << "," << r.code.key.size() << ","
+                << judged.answers << "," << flagList(judged.flags) << "\n";
             ++tally.sheets;
             if (!judged.flags.empty()) ++tally.flagged;
             GradedSheet sheet{r.code.testId, r.code.version, r.code.key, r.code.item, judged.answers,
