@@ -24,11 +24,13 @@ struct JudgedSheet {
 };
 
 // Where a bubble's darkness stands between the sheet's own empty bubbles
-// (0) and solid ink (1).
+// (0) and solid ink (1). On scans of printed sheets an empty bubble stays
+// within 0.05 of the level, an erased mark comes to about 0.2, a light
+// one to about 0.3 and a pencilled one to 0.8: the cuts lie between.
 struct MarkLevels {
     double empty = 0;           // darkness of an empty bubble on this sheet
-    double faint = 0.15;        // from here up a mark is there but too light to count
-    double filled = 0.45;       // from here up the bubble is filled
+    double faint = 0.12;        // from here up a mark is there but too light to count
+    double filled = 0.5;        // from here up the bubble is filled
 };
 
 // The empty level is the median of all the sheet's bubbles: at most one
