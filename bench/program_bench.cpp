@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
     for (int n = 0; n < 5; ++n) {
         auto started = Clock::now();
         std::string problem;
-        if (!renderPrintoutPdf(stream, dir + "/bench.pdf", &problem)) {
+        // With the gradable sheet, as certprep draws it.
+        PrintoutPart part{stream, "Bench", SheetPrint{{"BENCH", 'A', std::string(150, 'C'), {}}, "Bench"}};
+        if (!renderPrintoutPdf({part}, Paper::A4, dir + "/bench.pdf", &problem)) {
             std::fprintf(stderr, "program_bench: %s\n", problem.c_str());
             return 1;
         }

@@ -11,6 +11,7 @@
 
 #include "bank/formats/formats.h"
 #include "files/records.h"
+#include "paper/sheet_code.h"
 #include "pdf/printout_pdf.h"
 #include "files/subject_list.h"
 #include "platform/console.h"
@@ -111,6 +112,20 @@ void importer(BankFormat format, const std::uint8_t* data, std::size_t size) {
     }
 }
 
+// Whatever the text, a sheet code that decodes is one the encoder writes
+// again as the same code, so the grader never reads two meanings into one
+// QR code.
+void sheetCode(const std::uint8_t* data, std::size_t size) {
+    auto code = DecodeSheetCode(bytes(data, size));
+    if (!code) return;
+    check(code->key.size() == code->item.size());
+    check(code->choiceOrder.empty() || code->choiceOrder.size() == code->key.size());
+    auto again = DecodeSheetCode(EncodeSheetCode(*code));
+    check(again.has_value());
+    check(again->testId == code->testId && again->version == code->version && again->key == code->key);
+    check(again->item == code->item && again->choiceOrder == code->choiceOrder);
+}
+
 void aiken(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Aiken, data, size); }
 void gift(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Gift, data, size); }
 void csv(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Csv, data, size); }
@@ -123,6 +138,7 @@ const FuzzTarget kFuzzTargets[] = {
     {"console", console},
     {"records", records},
     {"printout", printout},
+    {"sheet_code", sheetCode},
     {"aiken", aiken},
     {"gift", gift},
     {"csv", csv},

@@ -7,6 +7,8 @@
 #include "pdf/answer_sheet_pdf.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "pdf/qr_code.h"
 
@@ -53,13 +55,19 @@ void drawQrCode(HPDF_Page page, const SheetLayout& s, const std::string& text, F
     HPDF_Page_Fill(page);
 }
 
-void drawBubble(HPDF_Page page, const Fonts& fonts, const Bubble& b, Flip flip) {
-    HPDF_Page_Circle(page, b.centre.x, flip(b.centre.y), b.radius);
+// All outlines go out as one path and all letters as one text object: a
+// sheet of 150 questions has over 800 bubbles.
+void drawBubbles(HPDF_Page page, const Fonts& fonts, const std::vector<const Bubble*>& bubbles, Flip flip) {
+    for (const Bubble* b : bubbles) HPDF_Page_Circle(page, b->centre.x, flip(b->centre.y), b->radius);
     HPDF_Page_Stroke(page);
-    std::string label(1, b.label);
-    double w = textWidth(page, fonts.helvetica, kBubbleTextSize, label);
+    std::array<double, 128> width{};
     HPDF_Page_BeginText(page);
-    putText(page, fonts.helvetica, kBubbleTextSize, b.centre.x - w / 2, flip.height - (b.centre.y + 2.1), label);
+    for (const Bubble* b : bubbles) {
+        std::string label(1, b->label);
+        auto& w = width[static_cast<unsigned char>(b->label) & 127];
+        if (w == 0) w = textWidth(page, fonts.helvetica, kBubbleTextSize, label);
+        putText(page, fonts.helvetica, kBubbleTextSize, b->centre.x - w / 2, flip.height - (b->centre.y + 2.1), label);
+    }
     HPDF_Page_EndText(page);
 }
 
@@ -126,9 +134,11 @@ void drawAnswerSheet(HPDF_Page page, const Fonts& fonts, const SheetLayout& s, c
     drawQrCode(page, s, EncodeSheetCode(sheet.code), flip);
     drawHeader(page, fonts, s, sheet, flip);
     HPDF_Page_SetLineWidth(page, kLine);
-    for (const auto& column : s.studentDigits)
-        for (const Bubble& b : column) drawBubble(page, fonts, b, flip);
     drawRows(page, fonts, s, flip);
+    std::vector<const Bubble*> bubbles;
+    for (const auto& column : s.studentDigits)
+        for (const Bubble& b : column) bubbles.push_back(&b);
     for (const auto& row : s.questions)
-        for (const Bubble& b : row) drawBubble(page, fonts, b, flip);
+        for (const Bubble& b : row) bubbles.push_back(&b);
+    drawBubbles(page, fonts, bubbles, flip);
 }

@@ -57,7 +57,10 @@ struct Page {
 // never needs more than one page in memory.
 class PrinterFeed {
 public:
-    explicit PrinterFeed(std::function<void(const Page&)> eject) : eject_(std::move(eject)) {}
+    // Without `keepCells` it only tells which pages have anything on them,
+    // for counting them.
+    PrinterFeed(std::function<void(const Page&)> eject, bool keepCells = true)
+        : eject_(std::move(eject)), keepCells_(keepCells) {}
 
     void feed(std::string_view stream) {
         for (char ch : stream) take(static_cast<unsigned char>(ch));
@@ -87,8 +90,9 @@ private:
     }
 
     void strike(unsigned char c) {
-        Cell& cell = page_.lines[line_][column_];
         page_.printed = true;
+        if (!keepCells_) return;
+        Cell& cell = page_.lines[line_][column_];
         for (Strike& s : cell) {
             if (s.byte == c) {
                 ++s.times;
@@ -105,12 +109,16 @@ private:
     // A page the form feeds leave empty would come out of a printer as a
     // blank sheet; in the PDF it is no page at all.
     void newPage() {
-        if (page_.printed) eject_(page_);
-        page_ = Page();
+        if (page_.printed) {
+            eject_(page_);
+            if (keepCells_) page_ = Page();
+            page_.printed = false;
+        }
         line_ = 0;
     }
 
     std::function<void(const Page&)> eject_;
+    bool keepCells_;
     Page page_;
     int line_ = 0;
     int column_ = 0;
@@ -149,7 +157,18 @@ struct DocFree {
 };
 using Doc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 
-std::string winAnsiCell(unsigned char byte) { return toWinAnsiText(std::string(1, static_cast<char>(byte))); }
+// The WinAnsiEncoding byte that shows a code page 437 character: the
+// Latin-1 range is the same in both, the florin has its own place, and the
+// rest (lines, shades, Greek letters) falls back to a plain ASCII stand-in.
+char toWinAnsi(unsigned char byte) {
+    if (byte == 255) return ' ';   // the non-breaking space
+    if (byte >= 32 && byte < 127) return static_cast<char>(byte);
+    char32_t glyph = cp437ToUnicode(byte);
+    if (glyph >= 0xA1 && glyph <= 0xFF) return static_cast<char>(glyph);
+    if (glyph == 0x0192) return static_cast<char>(0x83);
+    char stand = cp437ToAscii(byte);
+    return stand == 0 ? '?' : stand;
+}
 
 class PageWriter {
 public:
@@ -225,14 +244,14 @@ private:
                 runStart = col;
                 runFont = font;
             }
-            run += winAnsiCell(cell.front().byte);
+            run += toWinAnsi(cell.front().byte);
         }
         flush();
         for (int col = 0; col < kColumns; ++col) {
             const Cell& cell = cells[col];
             for (size_t k = 1; k < cell.size(); ++k)
                 drawText(page, cell[k].times > 1 ? fonts_.courierBold : fonts_.courier, line, col,
-                         winAnsiCell(cell[k].byte));
+                         std::string(1, toWinAnsi(cell[k].byte)));
         }
     }
 
@@ -251,7 +270,7 @@ std::string describe(const HaruError& error) {
 
 int countPages(std::string_view stream) {
     int pages = 0;
-    PrinterFeed feed([&](const Page&) { ++pages; });
+    PrinterFeed feed([&](const Page&) { ++pages; }, false);
     feed.feed(stream);
     feed.finish();
     return pages;
@@ -319,34 +338,14 @@ std::optional<std::string> buildPdf(const std::vector<PrintoutPart>& parts, Pape
 std::string toWinAnsiText(std::string_view cp437) {
     std::string out;
     out.reserve(cp437.size());
-    for (char ch : cp437) {
-        auto byte = static_cast<unsigned char>(ch);
-        // The Latin-1 range is the same in both, the florin has its own
-        // place, and the rest (lines, shades, Greek letters) falls back to a
-        // plain ASCII stand-in.
-        if (byte == 255) {
-            out += ' ';   // the non-breaking space
-            continue;
-        }
-        if (byte >= 32 && byte < 127) {
-            out += ch;
-            continue;
-        }
-        char32_t glyph = cp437ToUnicode(byte);
-        if (glyph >= 0xA1 && glyph <= 0xFF) {
-            out += static_cast<char>(glyph);
-        } else if (glyph == 0x0192) {
-            out += static_cast<char>(0x83);
-        } else {
-            char stand = cp437ToAscii(byte);
-            out += stand == 0 ? '?' : stand;
-        }
-    }
+    for (char ch : cp437) out += toWinAnsi(static_cast<unsigned char>(ch));
     return out;
 }
 
 void putText(HPDF_Page page, HPDF_Font font, double size, double x, double y, const std::string& winAnsi) {
-    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
+    // The font is set only when it changes, which keeps the page's content short.
+    if (HPDF_Page_GetCurrentFont(page) != font || HPDF_Page_GetCurrentFontSize(page) != static_cast<HPDF_REAL>(size))
+        HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
     HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), winAnsi.c_str());
 }
 

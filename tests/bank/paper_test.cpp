@@ -240,6 +240,8 @@ TEST(PaperCommand, RefusesWhatItCannotPrint) {
         {{"paper", "NET", "--versions", "0"}, 2, "0"},
         {{"paper", "NET", "--title", "caf\xc3\xa9 \xe2\x82\xac"}, 2, "title cannot be printed"},
         {{"paper", "NET", "-o", "no-such-folder/x.pdf"}, 2, "no-such-folder"},
+        {{"paper", "NET", "-o", "/dev/full"}, 2, "cannot write /dev/full"},
+        {{"paper", "NET", "-o", "fine.pdf", "--prn", "/dev/full"}, 2, "cannot write /dev/full"},
         {{"paper", "NET:12"}, 1, "holds only 10 questions"},
         {{"paper", "BIG:140", "NET:10", "--title", "caf\xc3\xa9"}, 0, ""},
     };

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "paper/sheet_code.h"
 #include "support/command.h"
 #include "support/harness.h"
+#include "support/pdf_reading.h"
 #include "support/tmux.h"
 #include "written/written_fixture.h"
 
@@ -59,7 +61,9 @@ TEST(WrittenTestE2E, PrintsToThePrinterFileAndLeavesAPdf) {
     dir.write("files.lst", "A,Subject A\r\n");
     written::writeSubject(dir, "A", 3);
 
-    Tmux t(kProgram, dir.path(), withPrinter(""));
+    TmuxOptions options = withPrinter("");
+    options.env.push_back({"CERTPREP_PAPER", "letter"});
+    Tmux t(kProgram, dir.path(), options);
     writeATest(t);
     ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
     t.sendKey("6");
@@ -69,9 +73,16 @@ TEST(WrittenTestE2E, PrintsToThePrinterFileAndLeavesAPdf) {
     std::vector<std::string> pdfs = pdfsIn(dir);
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_TRUE(pdfs[0].starts_with("written-test-2")) << pdfs[0];
-    std::string text = runCommand("cd " + shellQuote(dir.path()) + " && pdftotext " + shellQuote(pdfs[0]) + " -").output;
+    std::string pdf = dir.path() + "/" + pdfs[0];
+    std::string text = runCommand("pdftotext " + shellQuote(pdf) + " -").output;
     EXPECT_NE(text.find("ANSWER SHEET"), std::string::npos) << text;
     EXPECT_NE(text.find("Question A"), std::string::npos) << text;
+    EXPECT_NE(runCommand("pdfinfo " + shellQuote(pdf)).output.find("(letter)"), std::string::npos);
+    // Questions, the gradable sheet as version A of three questions, the key.
+    auto code = DecodeSheetCode(qrTextOnPage(pdf, 2, 200));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->version, 'A');
+    EXPECT_EQ(code->key.size(), 3u);
 }
 
 TEST(WrittenTestE2E, RefusedSpoolerJobIsToldAndTheRunGoesOn) {

@@ -146,6 +146,12 @@ TEST(PrintReadyPdf, BubblesStandWhereTheLayoutSays) {
             std::string key;
             std::string stream = writtenTestStream(count, &key);
             SheetCode code{"ID", 'C', key, {}};
+            // The largest code there is (every item moved, every question's
+            // choices shuffled) still reads at the lowest resolution a scan has.
+            for (int n = count; n >= 1 && count == 150; --n) {
+                code.item.push_back(n);
+                code.choiceOrder.push_back(n % 2 ? "EDCBA" : "BCAED");
+            }
             std::string problem;
             ASSERT_TRUE(renderPrintoutPdf({PrintoutPart{stream, "", SheetPrint{code, "T"}}}, paper, "t.pdf", &problem));
             // The sheet is the page before the key, the last one.

@@ -5,6 +5,7 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "support/command.h"
@@ -27,10 +28,15 @@ std::string qrTextOnPage(const std::string& pdf, int page, int dpi) {
     int width = 0, height = 0, maxValue = 0;
     in >> magic >> width >> height >> maxValue;
     in.get();
-    if (magic != "P5" || width <= 0 || height <= 0) return "";
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    if (!in) return "";
+    std::vector<unsigned char> pixels;
+    if (magic == "P5" && width > 0 && height > 0) {
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        if (!in) pixels.clear();
+    }
+    in.close();
+    std::remove("qr-page.pgm");
+    if (pixels.empty()) return "";
     auto result = ZXing::ReadBarcode({pixels.data(), width, height, ZXing::ImageFormat::Lum},
                                      ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     return result.isValid() ? result.text() : "";
