@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         auto started = Clock::now();
         std::string problem;
         // With the gradable sheet, as certprep draws it.
-        PrintoutPart part{stream, "Bench", SheetPrint{{"BENCH", 'A', std::string(150, 'C'), {}}, "Bench"}};
+        PrintoutPart part{stream, "Bench", SheetPrint{{"BENCH", 'A', std::string(150, 'C'), {}, {}}, "Bench"}};
         if (!renderPrintoutPdf({part}, Paper::A4, dir + "/bench.pdf", &problem)) {
             std::fprintf(stderr, "program_bench: %s\n", problem.c_str());
             return 1;

@@ -88,7 +88,7 @@ void printout(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/tmp/certprep-fuzz-" + std::to_string(getpid()) + ".pdf";
     std::string problem;
     // With a gradable sheet to draw, in case the stream holds an answer sheet page.
-    SheetPrint sheet{{"FUZZ", 'A', std::string(size % 150 + 1, 'C'), {}}, std::string(bytes(data, std::min<std::size_t>(size, 40)))};
+    SheetPrint sheet{{"FUZZ", 'A', std::string(size % 150 + 1, 'C'), {}, {}}, std::string(bytes(data, std::min<std::size_t>(size, 40)))};
     renderPrintoutPdf({PrintoutPart{std::string(bytes(data, size)), "footer", sheet}}, size % 2 ? Paper::A4 : Paper::Letter, path,
                       &problem);
     std::remove(path.c_str());

@@ -210,7 +210,7 @@ int runPrint(const std::string& stream, const std::string& pdf, std::ostream& ou
     auto slash = stream.rfind('/');
     std::string footer = asciiText(slash == std::string::npos ? stream : stream.substr(slash + 1)) + "   " + todayText();
     std::string problem;
-    if (!renderPrintoutPdf({PrintoutPart{*bytes, footer, std::nullopt}}, paper.paper, target, &problem)) {
+    if (!renderPrintoutPdf({PrintoutPart{*bytes, footer, std::nullopt, true}}, paper.paper, target, &problem)) {
         err << "certprep-bank: " << problem << "\n";
         return kExitFailed;
     }

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "files/limits.h"
 #include "files/replace_file.h"
 #include "pdf/answer_sheet_pdf.h"
 #include "pdf/haru.h"
@@ -268,6 +271,64 @@ std::string describe(const HaruError& error) {
     return text;
 }
 
+// The key a key page shows, question by question from 1 up to the last
+// one marked: the letter of its asterisk, or '-' for a question without
+// one. Empty when the page holds no marked entry.
+std::string keyOfPage(const Page& p) {
+    std::map<int, char> marked;
+    int entries = 0;
+    for (const Line& line : p.lines) {
+        for (int start : {0, 27, 55}) {
+            // "###) " and then five places three columns apart
+            std::string number;
+            for (int c = start; c < start + 3; ++c)
+                if (!line[c].empty() && line[c].front().byte != ' ') number += static_cast<char>(line[c].front().byte);
+            if (number.empty() || number.size() > 3 || number.find_first_not_of("0123456789") != std::string::npos ||
+                line[start + 3].empty() || line[start + 3].front().byte != ')')
+                continue;
+            ++entries;
+            for (int place = 0; place < 5; ++place) {
+                const Cell& cell = line[start + 5 + 3 * place];
+                if (!cell.empty() && cell.front().byte == '*') marked[std::stoi(number)] = static_cast<char>('A' + place);
+            }
+        }
+    }
+    // A key prints every number to 150; a page with a few such entries is
+    // some other page.
+    if (entries < 100 || marked.empty()) return "";
+    std::string key(static_cast<size_t>(std::min(marked.rbegin()->first, kMaxWrittenQuestions)), '-');
+    for (auto [n, letter] : marked)
+        if (n >= 1 && n <= kMaxWrittenQuestions) key[static_cast<size_t>(n - 1)] = letter;
+    return key;
+}
+
+// The sheets of a stream's tests, by the index of their answer sheet page,
+// from the key page after each. The code names each test by its key and
+// its place in the stream.
+std::map<int, SheetPrint> sheetsFromKeys(std::string_view stream) {
+    std::map<int, SheetPrint> sheets;
+    int index = 0;
+    int lastSheet = -2;
+    PrinterFeed feed([&](const Page& p) {
+        if (isAnswerSheetPage(p)) {
+            lastSheet = index;
+        } else if (lastSheet == index - 1) {
+            std::string key = keyOfPage(p);
+            if (!key.empty()) {
+                std::uint32_t hash = 2166136261u;
+                for (char c : key + "|" + std::to_string(lastSheet)) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+                char id[9];
+                std::snprintf(id, sizeof id, "%08X", static_cast<unsigned>(hash));
+                sheets[lastSheet] = SheetPrint{SheetCode{id, 'A', key, {}, {}}, ""};
+            }
+        }
+        ++index;
+    });
+    feed.feed(stream);
+    feed.finish();
+    return sheets;
+}
+
 int countPages(std::string_view stream) {
     int pages = 0;
     PrinterFeed feed([&](const Page&) { ++pages; }, false);
@@ -280,6 +341,8 @@ int countPages(std::string_view stream) {
 // gradable sheet when the part has one.
 void drawPart(PageWriter& writer, const HaruError& error, const PrintoutPart& part, Paper paper) {
     int total = countPages(part.stream);
+    std::map<int, SheetPrint> found;
+    if (part.sheetsFromKeys) found = sheetsFromKeys(part.stream);
     int k = 0;
     bool sheetDrawn = false;
     PrinterFeed feed([&](const Page& p) {
@@ -287,10 +350,16 @@ void drawPart(PageWriter& writer, const HaruError& error, const PrintoutPart& pa
         HPDF_Page page = writer.addPage();
         if (!page) return;
         ++k;
+        const SheetPrint* sheet = nullptr;
         if (part.sheet && !sheetDrawn && isAnswerSheetPage(p)) {
             sheetDrawn = true;
-            drawAnswerSheet(page, writer.fonts(), LayoutAnswerSheet(paper, static_cast<int>(part.sheet->code.key.size())),
-                            *part.sheet);
+            sheet = &*part.sheet;
+        } else if (auto at = found.find(k - 1); at != found.end()) {
+            sheet = &at->second;
+        }
+        if (sheet) {
+            drawAnswerSheet(page, writer.fonts(), LayoutAnswerSheet(paper, static_cast<int>(sheet->code.key.size())),
+                            *sheet);
         } else {
             writer.drawStreamPage(page, p);
         }

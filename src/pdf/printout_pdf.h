@@ -26,6 +26,10 @@ struct PrintoutPart {
     std::string stream;
     std::string footer;             // code page 437: the test's title or subjects, the date
     std::optional<SheetPrint> sheet;
+    // For a stream whose tests are not known (a printer file kept from
+    // earlier): each answer sheet page is drawn gradable, with the key
+    // read from the key page that follows it.
+    bool sheetsFromKeys = false;
 };
 
 // Where the stream's character grid stands on a page, in points from the

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kQuestionsPerPage = 6;
 
-// The subjects' titles, in the order they joined the test, name it in the PDF.
+// The titles of the subjects that gave the test questions, in the order
+// they joined it, name the test in its PDF.
 void NoteSubject(Run& run) {
     std::string title = run.chosenFile;
     for (int k = 1; k <= run.subjectCount && k < static_cast<int>(run.subjectTitle.size()); ++k)
@@ -31,7 +32,7 @@ Step PrintQuestionSheets(Run& run) {
         io.printer.startRecording();
         run.writtenSubjects.clear();
     }
-    NoteSubject(run);
+    const float printedBefore = run.printedCount;
     // Positions past the subject's own questions hold record 0 or questions
     // of an earlier subject, so a larger request prints what the subject holds.
     const float held = static_cast<float>(WholeQuestions(run));
@@ -53,6 +54,8 @@ Step PrintQuestionSheets(Run& run) {
         }
         run.answerKey[static_cast<size_t>(run.printedCount)] = run.answerRecord.correctChoice;
     }
+    // A subject that added no question to the test does not name it.
+    if (run.printedCount > printedBefore && printedBefore < kMaxWrittenQuestions) NoteSubject(run);
 
     if (run.printedCount > kMaxWrittenQuestions) return Step::PrintAnswerSheet;
     io.moveCursor(12, 26);

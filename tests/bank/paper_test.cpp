@@ -131,7 +131,9 @@ TEST(PaperPlan, ShuffledChoicesKeepTheirAnswerAndTheirReferences) {
                 EXPECT_EQ(shown.answer.choiceLine(static_cast<int>(c) + 1).substr(0, 3), choiceLabel(c))
                     << "relabelled";
             }
-            if (textOf(item).starts_with("Which hold?")) EXPECT_EQ(order, "ABCDE") << "all of the above stays last";
+            if (textOf(item).starts_with("Which hold?")) {
+                EXPECT_EQ(order, "ABCDE") << "all of the above stays last";
+            }
             ordersSeen.insert(order);
         }
     }
@@ -236,6 +238,7 @@ TEST(PaperCommand, RefusesWhatItCannotPrint) {
         {{"paper", "bad/name"}, 2, "NAME or NAME:COUNT"},
         {{"paper", "BIG"}, 2, "at most 150 questions, not 160"},
         {{"paper", "BIG:145", "NET:6"}, 2, "not 151"},
+        {{"paper", "NET:2", "net:3"}, 2, "net is named twice"},
         {{"paper", "NET", "--versions", "27"}, 2, "27"},
         {{"paper", "NET", "--versions", "0"}, 2, "0"},
         {{"paper", "NET", "--title", "caf\xc3\xa9 \xe2\x82\xac"}, 2, "title cannot be printed"},

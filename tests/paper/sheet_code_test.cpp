@@ -10,11 +10,11 @@ TEST(SheetCode, RoundTripsAndStaysSmall) {
         longKey += static_cast<char>('A' + i % 5);
     }
     const SheetCode cases[] = {
-        {"3F9A0C1E", 'A', "BADCE", {1, 2, 3, 4, 5}},
-        {"3F9A0C1E", 'C', "EDCBA", {5, 3, 1, 2, 4}},
-        {"any: text/with spaces", 'Z', "A-", {2, 1}},
-        {"", 'B', "C", {1}},
-        {"T", 'D', longKey, shuffled},
+        {"3F9A0C1E", 'A', "BADCE", {1, 2, 3, 4, 5}, {}},
+        {"3F9A0C1E", 'C', "EDCBA", {5, 3, 1, 2, 4}, {}},
+        {"any: text/with spaces", 'Z', "A-", {2, 1}, {}},
+        {"", 'B', "C", {1}, {}},
+        {"T", 'D', longKey, shuffled, {}},
         {"ID", 'B', "CAD", {3, 1, 2}, {"ABCDE", "EDCBA", "CAEBD"}},
     };
     for (const auto& c : cases) {
@@ -32,7 +32,7 @@ TEST(SheetCode, RoundTripsAndStaysSmall) {
 }
 
 TEST(SheetCode, EmptyItemsStandForTheFirstVersionsOrder) {
-    auto back = DecodeSheetCode(EncodeSheetCode({"X", 'A', "ABC", {}}));
+    auto back = DecodeSheetCode(EncodeSheetCode({"X", 'A', "ABC", {}, {}}));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->item, (std::vector<int>{1, 2, 3}));
 }

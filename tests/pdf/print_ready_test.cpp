@@ -118,7 +118,7 @@ TEST(PrintReadyPdf, DrawsTheGradableSheetInPlaceOfThePrintedOne) {
     TempDir dir;
     std::string key;
     std::string stream = writtenTestStream(12, &key);   // a multiple of six leaves a blank page
-    SheetCode code{"5EED1234", 'A', key, {}};
+    SheetCode code{"5EED1234", 'A', key, {}, {}};
     std::string problem;
     ASSERT_TRUE(renderPrintoutPdf({PrintoutPart{stream, "Networking", SheetPrint{code, "Networking"}}}, Paper::A4,
                                   "test.pdf", &problem))
@@ -145,7 +145,7 @@ TEST(PrintReadyPdf, BubblesStandWhereTheLayoutSays) {
             TempDir dir;
             std::string key;
             std::string stream = writtenTestStream(count, &key);
-            SheetCode code{"ID", 'C', key, {}};
+            SheetCode code{"ID", 'C', key, {}, {}};
             // The largest code there is (every item moved, every question's
             // choices shuffled) still reads at the lowest resolution a scan has.
             for (int n = count; n >= 1 && count == 150; --n) {
@@ -180,4 +180,31 @@ TEST(PrintReadyPdf, BubblesStandWhereTheLayoutSays) {
             EXPECT_EQ(qrTextOnPage("t.pdf", sheetPage, 150), EncodeSheetCode(code)) << count;
         }
     }
+}
+
+// A printer file kept from earlier holds tests whose codes nobody knows;
+// each answer sheet is still drawn gradable, with the key its own key page
+// shows, and the pages of each test keep their order.
+TEST(PrintReadyPdf, APrinterFileGetsGradableSheetsFromItsOwnKeys) {
+    TempDir dir;
+    std::string firstKey, secondKey;
+    std::string stream = writtenTestStream(12, &firstKey) + writtenTestStream(7, &secondKey);
+    PrintoutPart part{stream, "printer.prn", std::nullopt, true};
+    std::string problem;
+    ASSERT_TRUE(renderPrintoutPdf({part}, Paper::Letter, "file.pdf", &problem)) << problem;
+    auto pages = pdfLayoutPages("file.pdf");
+    ASSERT_EQ(pages.size(), 8u) << "each test: two question pages, its sheet and its key";
+    const struct {
+        int page;
+        std::string key;
+    } sheets[] = {{3, firstKey}, {7, secondKey}};
+    for (const auto& s : sheets) {
+        auto code = DecodeSheetCode(qrTextOnPage("file.pdf", s.page, 150));
+        ASSERT_TRUE(code) << "page " << s.page;
+        EXPECT_EQ(code->key, s.key) << "page " << s.page;
+        EXPECT_NE(pages[static_cast<size_t>(s.page - 1)].find("STUDENT NUMBER"), std::string::npos);
+        EXPECT_NE(pages[static_cast<size_t>(s.page)].find("150)"), std::string::npos) << "the key as printed";
+    }
+    EXPECT_EQ(pages[6].find(std::to_string(8) + ")"), std::string::npos) << "only the second test's 7 rows\n"
+                                                                        << pages[6];
 }

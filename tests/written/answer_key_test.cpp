@@ -241,8 +241,20 @@ TEST(WrittenTestFromTheMenu, TwoTestsInOneRunAndAnAbandonedOne) {
     // empty key; the abandoned one's page is filled up first.
     std::string want = wholeTest(tests[0]) + questionPages(tests[1]) + wholeTest(tests[2], 1);
     EXPECT_TRUE(h.printer.bytes() == want) << "got " << h.printer.bytes().size() << " bytes, want " << want.size();
-    EXPECT_EQ(pdfsIn(h.dir).size(), 2u);  // none for the abandoned test
+    auto pdfs = pdfsIn(h.dir);
+    ASSERT_EQ(pdfs.size(), 2u);  // none for the abandoned test
     EXPECT_TRUE(h.keys.exhausted());
+    // Each PDF is named after the subjects of its own test only, on the
+    // sheet's TEST line and in the footer.
+    std::string all;
+    for (const std::string& pdf : pdfs) {
+        auto pages = pdfPages(pdf);
+        ASSERT_GE(pages.size(), 2u);
+        all += pages[pages.size() - 2] + "\f";
+    }
+    EXPECT_TRUE(has(all, "TEST: Subject A, Subject B")) << all;
+    EXPECT_TRUE(has(all, "TEST: Subject B 5")) << all;
+    EXPECT_TRUE(has(all, "Subject A, Subject B 2026-03-14 page")) << all;
 }
 
 TEST(WrittenTestFromTheMenu, PromptAndLimitStandOverTheSetUpNotice) {

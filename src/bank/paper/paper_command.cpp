@@ -55,6 +55,13 @@ std::optional<Loaded> loadSubjects(const PaperOptions& options, std::ostream& er
                 << "\"\n";
             return std::nullopt;
         }
+        // Drawn twice, a subject could put one question twice into the test.
+        for (const PaperDraw& d : loaded.draws) {
+            if (upperCased(d.name) == upperCased(request->name)) {
+                err << "certprep-bank: " << request->name << " is named twice; name it once with the count wanted\n";
+                return std::nullopt;
+            }
+        }
         SubjectPair pair;
         std::string problem;
         if (!pair.open(request->name, &problem)) {
