@@ -9,9 +9,10 @@ packages=(
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
   libzxing-dev
-  tmux poppler-utils
+  libsqlite3-dev
+  tmux poppler-utils faketime
   # certprep-bank grade: geometry, the QR code, image files and PDF pages.
-  libopencv-core-dev libopencv-imgproc-dev libzxing-dev libleptonica-dev libpoppler-cpp-dev
+  libopencv-core-dev libopencv-imgproc-dev libleptonica-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
 )
 

@@ -3,13 +3,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bank/commands.h"
 #include "bank/grading/grade.h"
+#include "bank/history_commands.h"
 #include "bank/paper/paper_command.h"
+#include "history/fsrs.h"
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores, "
@@ -75,6 +79,16 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     gradeCmd->add_option("--annotate", grade.annotateDir, "write each sheet with what was read drawn on it here");
     gradeCmd->add_option("--report", grade.report, "write item analysis as PDF");
     gradeCmd->add_option("--report-csv", grade.reportCsv, "write item analysis as CSV");
+    HistoryOptions due;
+    auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
+    dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
+    dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
+
+    HistoryOptions history;
+    auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
+    historyCmd->add_flag("--csv", history.csv, "as CSV for a spreadsheet or another scheduler");
+    historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
+    historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
 
     try {
         app.parse(argc, argv);
@@ -95,6 +109,19 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (*seedOption) paper.seed = seed;
         return runPaper(paper, out, err);
     }
+    const double now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (*dueCmd) {
+        due.now = now;
+        auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
+        if (!retention) {
+            err << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
+            return kExitFailed;
+        }
+        due.retention = *retention;
+        return runDue(due, out, err);
+    }
+    if (*historyCmd) return runHistory(history, out, err);
     if (*printCmd) return runPrint(stream, pdf, out, err);
     if (*gradeCmd) return runGrade(grade, out, err);
     return kExitFailed;

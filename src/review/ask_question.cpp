@@ -1,5 +1,6 @@
 // One timed question: the framed question and its five choices, a live
 // countdown, one key as the answer, its echo and the verdict.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,7 +60,8 @@ double UntilNextChange(double left, double shown) {
 // the time of day would give.
 std::string AwaitAnswer(Run& run) {
     auto& io = run.io;
-    const double deadline = io.monotonicSeconds() + run.secondsPerQuestion;
+    const double shownAt = io.monotonicSeconds();
+    const double deadline = shownAt + run.secondsPerQuestion;
     std::string pressedKey;
     while (pressedKey.empty() && io.monotonicSeconds() < deadline) {
         float left = static_cast<float>(deadline - io.monotonicSeconds());
@@ -70,6 +72,8 @@ std::string AwaitAnswer(Run& run) {
         // than redrawing the same digits hundreds of times a second.
         if (pressedKey.empty()) io.awaitKey(UntilNextChange(deadline - io.monotonicSeconds(), roundHalfAway(left)));
     }
+    run.timedOut = pressedKey.empty();
+    run.answerSeconds = std::min(io.monotonicSeconds() - shownAt, static_cast<double>(run.secondsPerQuestion));
     return pressedKey;
 }
 

@@ -1,6 +1,8 @@
 // The body of a review test: the questions in their shuffled order, the
 // right answers counted and every wrong one logged at once, then the
 // results and the review of the wrong answers.
+#include <string>
+
 #include "platform/rounding.h"
 #include "review/review.h"
 #include "shell/run.h"
@@ -17,6 +19,22 @@ void LogWrongAnswer(Run& run, double n) {
     run.wrongFile.write(run.wrongCount, run.wrongAnswerRecord.encode());
 }
 
+// Written before the next question too, so that a killed test keeps it.
+void RecordInHistory(Run& run, double n) {
+    const auto record = static_cast<size_t>(n);
+    if (run.history == nullptr || record < 1 || record > run.questionKeys.size()) return;
+    GivenAnswer answer;
+    answer.student = run.takerName;
+    answer.subject = run.chosenFile;
+    answer.question = run.questionKeys[record - 1];
+    const int key = static_cast<int>(run.givenChoice) + 64;
+    if (!run.timedOut) answer.choice = key > 32 && key < 127 ? std::string(1, static_cast<char>(key)) : "?";
+    answer.right = run.answerRecord.correctChoice == run.givenChoice;
+    answer.secondsTaken = run.answerSeconds;
+    answer.secondsAllowed = run.secondsPerQuestion;
+    run.history->recordAnswer(answer);
+}
+
 }  // namespace
 
 Step RunReviewTest(Run& run) {
@@ -26,6 +44,7 @@ Step RunReviewTest(Run& run) {
         double n = roundHalfEven(run.questionOrder[q]);
         LoadQuestion(run, n);
         if (AskQuestion(run) == Asked::Abandoned) return Step::MainMenu;
+        RecordInHistory(run, n);
         if (run.answerRecord.correctChoice == run.givenChoice)
             run.rightCount += 1;
         else

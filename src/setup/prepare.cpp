@@ -31,6 +31,24 @@ void OpenSubjectFiles(Run& run) {
         static_cast<float>(run.questionFile.lengthBytes()) / static_cast<float>(QuestionRecord::kLength);
 }
 
+// The subject's questions as the history knows them; in practice mode the
+// history then decides the order, and the shuffle stands when it cannot.
+void OrderForPractice(Run& run) {
+    run.questionKeys.clear();
+    if (run.history == nullptr) return;
+    auto questions = readWholeFile(resolveDataFile(run.chosenFile + ".que"));
+    auto answers = readWholeFile(resolveDataFile(run.chosenFile + ".ans"));
+    if (!questions || !answers) return;
+    run.questionKeys = questionKeys(*questions, *answers);
+    const int count = WholeQuestions(run);
+    if (!run.practiceMode || static_cast<int>(run.questionKeys.size()) < count) return;
+    run.questionKeys.resize(static_cast<size_t>(count));
+    auto order = run.history->practiceOrder(run.takerName, run.chosenFile, run.questionKeys,
+                                            [&run] { return run.io.randomFraction(); });
+    if (!order) return;
+    for (size_t i = 0; i < order->size(); ++i) run.questionOrder[i + 1] = static_cast<float>((*order)[i]);
+}
+
 }  // namespace
 
 int WholeQuestions(const Run& run) {
@@ -73,6 +91,7 @@ Step PrepareTest(Run& run) {
     io.moveCursor(12, roundHalfEven(40 - static_cast<double>(relax.size()) / 2));
     io.printText(relax, true);
     ShuffleQuestions(run);
+    if (run.writtenMode == 0) OrderForPractice(run);
     return run.writtenMode == 1 ? Step::PrintQuestionSheets : Step::RunReviewTest;
 }
 

@@ -1,8 +1,14 @@
 // certprep: review tests, written tests and score history for exam
-// preparation. Takes no command line; works in the current directory.
+// preparation. Works in the current directory. One option: --practice,
+// which orders each review test from the student's review history.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
+#include "history/fsrs.h"
+#include "history/review_history.h"
 #include "paper/paper_size.h"
 #include "platform/terminal/printer_file.h"
 #include "platform/terminal/system_clock.h"
@@ -11,7 +17,28 @@
 #include "shell/run.h"
 #include "shell/shell.h"
 
-int main() {
+namespace {
+
+// The setting outlives this process: the editor that main menu item 3
+// starts inherits it and hands it to the certprep it starts again.
+constexpr const char* kPracticeSetting = "CERTPREP_PRACTICE";
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--practice") == 0) {
+            setenv(kPracticeSetting, "1", 1);
+        } else {
+            std::fprintf(stderr, "usage: certprep [--practice]\n");
+            return 2;
+        }
+    }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "certprep: needs a terminal\n");
         return 2;
@@ -20,9 +47,20 @@ int main() {
     FilePrinter printer;
     TerminalDevice terminal;
     Platform platform(terminal, clock, printer);
+    const auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
+    ReviewHistory history(kHistoryFile, wallSeconds, retention.value_or(fsrs::kDefaultRetention));
     Run run(platform);
+    run.history = &history;
+    const char* practice = std::getenv(kPracticeSetting);
+    run.practiceMode = practice != nullptr && std::strcmp(practice, "1") == 0;
     // An unknown CERTPREP_PAPER leaves the locale's paper; the screen has
     // no room to say so.
     run.printoutPaper = paperFromEnvironment().paper;
-    return runOnTerminal("certprep", terminal, [&] { RunProgram(run); }, [&] { run.closeAllFiles(); });
+    int status = runOnTerminal("certprep", terminal, [&] { RunProgram(run); }, [&] { run.closeAllFiles(); });
+    const std::string problem = history.report();
+    if (!problem.empty()) std::fprintf(stderr, "certprep: %s\n", problem.c_str());
+    // Said at the end, where it stays in view; the screens would hide it.
+    if (!retention)
+        std::fprintf(stderr, "certprep: CERTPREP_RETENTION is not a number between 0 and 1; 0.9 was used\n");
+    return status;
 }

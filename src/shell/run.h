@@ -6,10 +6,12 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "files/limits.h"
 #include "files/record_file.h"
 #include "files/records.h"
+#include "history/review_history.h"
 #include "paper/sheet_layout.h"
 #include "platform/platform.h"
 
@@ -44,6 +46,16 @@ struct Run {
     // the footer and the answer sheet.
     Paper printoutPaper = Paper::A4;
     std::string writtenSubjects;
+
+    // The review history, when the program keeps one; practice mode orders
+    // the questions from it. The keys are the subject's questions as the
+    // history knows them, index 0 for record 1.
+    ReviewHistory* history = nullptr;
+    bool practiceMode = false;
+    std::vector<QuestionKey> questionKeys;
+    // How long the last question took to answer, and whether its time ran out.
+    double answerSeconds = 0;
+    bool timedOut = false;
 
     QuestionRecord questionRecord;
     AnswerRecord answerRecord;

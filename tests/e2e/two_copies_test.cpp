@@ -1,11 +1,13 @@
 // Two copies of certprep in one directory, each finishing review tests as
-// fast as keys can be typed ahead: the score log keeps every record.
+// fast as keys can be typed ahead: the score log and the review history
+// keep every record.
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "history/history_store.h"
 #include "support/harness.h"
 #include "support/tmux.h"
 
@@ -53,4 +55,14 @@ TEST(TwoCopiesE2E, EveryScoreRecordOfBothIsKept) {
         names.insert(trimField(r.takerName));
     }
     EXPECT_EQ(names.size(), 2u * kTests);
+
+    // Both wrote every answer to the review history too, taking turns.
+    HistoryStore store;
+    ASSERT_TRUE(store.open(dir.path() + "/certprep.db", true)) << store.problem();
+    std::set<std::string> answered;
+    EXPECT_TRUE(store.forEachAnswer("", [&](const LoggedAnswer& a) {
+        EXPECT_TRUE(a.given.right);
+        answered.insert(a.given.student);
+    })) << store.problem();
+    EXPECT_EQ(answered, names);
 }

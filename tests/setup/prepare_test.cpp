@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "history/review_history.h"
 #include "setup/setup.h"
 #include "support/harness.h"
 
@@ -213,4 +214,55 @@ TEST(ShuffleQuestions, RewritesOnlyTheSubjectsPositions) {
     h.run.questionsInFile = 0;
     ShuffleQuestions(h.run);
     EXPECT_EQ(h.run.questionOrder[1], 1);
+}
+
+TEST(PrepareTest, PracticeTakesTheOrderFromTheHistory) {
+    Harness h;
+    WriteQuestions(h, "alg", 6);
+    h.run.chosenFile = "alg";
+    const double now = 1.8e9;
+    const auto keys = questionKeys(h.dir.read("alg.que"), h.dir.read("alg.ans"));
+    {
+        // Two days ago: 5 wrong, 2 right but slowly, 4 right at once.
+        HistoryStore store;
+        ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+        const struct { int record; bool right; double seconds; } answers[] = {{5, false, 5}, {2, true, 15}, {4, true, 1}};
+        for (const auto& a : answers) {
+            GivenAnswer given;
+            given.student = "Ann Lee";
+            given.subject = "alg";
+            given.question = keys[static_cast<size_t>(a.record - 1)];
+            given.answeredAt = now - 2 * 86400;
+            given.right = a.right;
+            given.secondsTaken = a.seconds;
+            given.secondsAllowed = 30;
+            ASSERT_TRUE(store.recordAnswer(given, 0.9)) << store.problem();
+        }
+    }
+    ReviewHistory history("certprep.db", [&] { return now; }, 0.9);
+    h.run.history = &history;
+    h.run.practiceMode = true;
+    h.keys.type("ann lee\r4\r\r");
+    ASSERT_EQ(PrepareTest(h.run), Step::RunReviewTest) << h.screen.dump();
+    // 5 is due; 1, 3 and 6 were never answered; 2 (Good) is less stable than 4 (Easy).
+    EXPECT_EQ(h.run.questionOrder[1], 5);
+    std::vector<float> unseen(h.run.questionOrder.begin() + 2, h.run.questionOrder.begin() + 5);
+    std::sort(unseen.begin(), unseen.end());
+    EXPECT_EQ(unseen, (std::vector<float>{1, 3, 6}));
+    EXPECT_EQ(h.run.questionOrder[5], 2);
+    EXPECT_EQ(h.run.questionOrder[6], 4);
+    EXPECT_EQ(h.run.questionsWanted, 4) << "the count asked for still decides";
+    EXPECT_EQ(h.screen.row(12), std::string(23, ' ') + "Relax While I Prepare Your Test");
+    EXPECT_EQ(history.report(), "");
+
+    // Without practice the shuffle stands, and the keys are still read for
+    // the answers to come.
+    Harness t;
+    WriteQuestions(t, "alg", 6);
+    t.run.chosenFile = "alg";
+    t.run.history = &history;
+    t.keys.type("Ann Lee\r\r\r");
+    ASSERT_EQ(PrepareTest(t.run), Step::RunReviewTest) << t.screen.dump();
+    EXPECT_EQ(t.run.questionKeys.size(), 6u);
+    EXPECT_TRUE(IsPermutation(t.run, 6));
 }

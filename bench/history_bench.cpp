@@ -1,0 +1,126 @@
+// The review history's figures: choosing the questions of a practice test
+// for a 1000-question subject with 100,000 answers in the history, and
+// writing one answer to that history, each as a review test does it (the
+// subject's files read, the database opened and queried, or one answer
+// written in its own transaction).
+//
+//   history_bench [runs]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "files/records.h"
+#include "history/review_history.h"
+
+namespace {
+
+constexpr int kQuestions = 1000;
+constexpr int kStudents = 50;
+constexpr int kAnswersEach = 2000;  // every question twice
+constexpr double kDay = 86400;
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteSubject(const std::string& dir) {
+    std::ofstream questions(dir + "/big.que", std::ios::binary);
+    std::ofstream answers(dir + "/big.ans", std::ios::binary);
+    for (int k = 1; k <= kQuestions; ++k) {
+        QuestionRecord q;
+        q.textLine1 = "Question " + std::to_string(k) + " of the big subject";
+        questions << q.encode();
+        AnswerRecord a;
+        for (int c = 1; c <= 5; ++c) a.choiceLine(c) = "Choice " + std::to_string(c);
+        a.correctChoice = static_cast<std::int16_t>(1 + k % 5);
+        answers << a.encode();
+    }
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 50;
+    char tmpl[] = "/tmp/certprep-history-bench-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    WriteSubject(dir);
+    const std::string db = dir + "/certprep.db";
+    const auto keys = questionKeys(ReadFile(dir + "/big.que"), ReadFile(dir + "/big.ans"));
+
+    // A history of 100,000 answers over two months, written as certprep
+    // writes them: one transaction each.
+    std::mt19937 random(7);
+    const double start = 1.8e9;
+    double filling = Now();
+    std::vector<double> writes;
+    {
+        HistoryStore store;
+        if (!store.open(db)) return std::fprintf(stderr, "%s\n", store.problem().c_str()), 1;
+        for (int s = 0; s < kStudents; ++s) {
+            for (int i = 0; i < kAnswersEach; ++i) {
+                GivenAnswer a;
+                a.student = "Student " + std::to_string(s);
+                a.subject = "big";
+                a.question = keys[static_cast<size_t>(i % kQuestions)];
+                a.answeredAt = start + (i / kQuestions) * 30 * kDay + i * 60.0;
+                a.right = random() % 3 != 0;
+                a.choice = "A";
+                a.secondsTaken = static_cast<double>(random() % 60);
+                a.secondsAllowed = 60;
+                if (!store.recordAnswer(a, 0.9)) return std::fprintf(stderr, "%s\n", store.problem().c_str()), 1;
+            }
+        }
+    }
+    filling = Now() - filling;
+
+    const double today = start + 62 * kDay;
+    std::vector<double> choosing;
+    for (int r = 0; r < runs; ++r) {
+        double t0 = Now();
+        ReviewHistory history(db, [&] { return today; }, 0.9);
+        auto subjectKeys = questionKeys(ReadFile(dir + "/big.que"), ReadFile(dir + "/big.ans"));
+        auto order = history.practiceOrder("Student 7", "big", subjectKeys, [&] { return 0.5f; });
+        choosing.push_back(Now() - t0);
+        if (!order || order->size() != static_cast<size_t>(kQuestions)) return std::fprintf(stderr, "no order\n"), 1;
+    }
+    ReviewHistory history(db, [&] { return today; }, 0.9);
+    for (int r = 0; r < runs * 4; ++r) {
+        GivenAnswer a;
+        a.student = "Student 7";
+        a.subject = "big";
+        a.question = keys[static_cast<size_t>(r % kQuestions)];
+        a.right = r % 2 == 0;
+        a.secondsTaken = 10;
+        a.secondsAllowed = 60;
+        double t0 = Now();
+        history.recordAnswer(a);
+        writes.push_back(Now() - t0);
+    }
+    if (!history.report().empty()) return std::fprintf(stderr, "%s\n", history.report().c_str()), 1;
+
+    std::printf("history of %d answers (%d students, %d questions) written in %.1f s\n", kStudents * kAnswersEach,
+                kStudents, kQuestions, filling);
+    std::printf("choosing a practice test's questions: median %.2f ms, worst %.2f ms (%d runs)\n",
+                Median(choosing) * 1e3, *std::max_element(choosing.begin(), choosing.end()) * 1e3, runs);
+    std::printf("writing one answer: median %.3f ms, worst %.2f ms (%d answers)\n", Median(writes) * 1e3,
+                *std::max_element(writes.begin(), writes.end()) * 1e3, runs * 4);
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return 0;
+}
