@@ -8,8 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev libhpdf-dev libcli11-dev
   libgtest-dev libgmock-dev
-  libzxing-dev
-  libsqlite3-dev
+  libzxing-dev libsqlite3-dev
   tmux poppler-utils faketime
   # certprep-bank grade: geometry, the QR code, image files and PDF pages.
   libopencv-core-dev libopencv-imgproc-dev libleptonica-dev libpoppler-cpp-dev

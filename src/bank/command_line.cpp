@@ -52,6 +52,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     printCmd->add_option("FILE", stream, "raw printer stream")->required();
     printCmd->add_option("--output,-o", pdf, "PDF to write (default: FILE with .pdf for its extension)");
 
+    HistoryOptions due;
+    auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
+    dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
+    dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
+
+    HistoryOptions history;
+    auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
+    historyCmd->add_flag("--csv", history.csv, "as CSV for a spreadsheet or another scheduler");
+    historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
+    historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
+
     PaperOptions paper;
     std::uint64_t seed = 0;
     auto* paperCmd = app.add_subcommand(
@@ -79,16 +90,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     gradeCmd->add_option("--annotate", grade.annotateDir, "write each sheet with what was read drawn on it here");
     gradeCmd->add_option("--report", grade.report, "write item analysis as PDF");
     gradeCmd->add_option("--report-csv", grade.reportCsv, "write item analysis as CSV");
-    HistoryOptions due;
-    auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
-    dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
-    dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
-
-    HistoryOptions history;
-    auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
-    historyCmd->add_flag("--csv", history.csv, "as CSV for a spreadsheet or another scheduler");
-    historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
-    historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
 
     try {
         app.parse(argc, argv);
@@ -105,10 +106,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
     if (*checkCmd) return runCheck(out, err);
     if (*scoresCmd) return runScores(csv, out, err);
-    if (*paperCmd) {
-        if (*seedOption) paper.seed = seed;
-        return runPaper(paper, out, err);
-    }
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (*dueCmd) {
@@ -122,6 +119,10 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return runDue(due, out, err);
     }
     if (*historyCmd) return runHistory(history, out, err);
+    if (*paperCmd) {
+        if (*seedOption) paper.seed = seed;
+        return runPaper(paper, out, err);
+    }
     if (*printCmd) return runPrint(stream, pdf, out, err);
     if (*gradeCmd) return runGrade(grade, out, err);
     return kExitFailed;

@@ -51,16 +51,16 @@ int main(int argc, char** argv) {
     ReviewHistory history(kHistoryFile, wallSeconds, retention.value_or(fsrs::kDefaultRetention));
     Run run(platform);
     run.history = &history;
+    const PaperChoice paper = paperFromEnvironment();
+    run.printoutPaper = paper.paper;
     const char* practice = std::getenv(kPracticeSetting);
     run.practiceMode = practice != nullptr && std::strcmp(practice, "1") == 0;
-    // An unknown CERTPREP_PAPER leaves the locale's paper; the screen has
-    // no room to say so.
-    run.printoutPaper = paperFromEnvironment().paper;
     int status = runOnTerminal("certprep", terminal, [&] { RunProgram(run); }, [&] { run.closeAllFiles(); });
     const std::string problem = history.report();
     if (!problem.empty()) std::fprintf(stderr, "certprep: %s\n", problem.c_str());
     // Said at the end, where it stays in view; the screens would hide it.
     if (!retention)
         std::fprintf(stderr, "certprep: CERTPREP_RETENTION is not a number between 0 and 1; 0.9 was used\n");
+    if (!paper.problem.empty()) std::fprintf(stderr, "certprep: %s; the locale's paper was used\n", paper.problem.c_str());
     return status;
 }

@@ -80,7 +80,11 @@ TEST(ReviewTestE2E, RunsAWholeTestWithResultsScoreAndReview) {
     // The review: the wrong answer answered right, the time-out wrong again.
     t.sendKey("Space");
     std::string header = "question # " + std::to_string(RecordOf(second)) + " ";
-    ASSERT_TRUE(t.waitFor([&](const std::string&) { return StartsWith(t.row(1), header); })) << t.lastScreen();
+    // The header comes before the rest of the question, so wait for the
+    // row that closes it as well.
+    ASSERT_TRUE(t.waitFor([&](const std::string&) {
+        return StartsWith(t.row(1), header) && t.row(15).find("Your original answer was") != std::string::npos;
+    })) << t.lastScreen();
     EXPECT_NE(t.row(1).find("Remaining Time: 1"), std::string::npos) << t.row(1);
     EXPECT_EQ(t.row(15).substr(14), std::string("Your original answer was: ") + static_cast<char>(wrong[0] - 32));
     t.type(std::string(1, static_cast<char>(second - 'A' + 'a')));
