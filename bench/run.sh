@@ -18,4 +18,6 @@ echo
 echo
 "$build/bench/paper_bench" "$build/certprep-bank" 5
 echo
+"$build/bench/grading_bench" "$build/certprep-bank" 40
+echo
 echo "Measured on ${model:-an unknown processor} ($(nproc) cores), load average ${load} when the run began."

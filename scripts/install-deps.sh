@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev
   libzxing-dev libsqlite3-dev
   tmux poppler-utils faketime time
+  # certprep-bank grade: geometry, the QR code, image files and PDF pages.
+  libopencv-core-dev libopencv-imgproc-dev libleptonica-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
 )
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bank/commands.h"
+#include "bank/grading/grade.h"
 #include "bank/history_commands.h"
 #include "bank/paper/paper_command.h"
 #include "history/fsrs.h"
@@ -137,6 +138,14 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     paperCmd->add_flag("--split", paper.split, "one PDF per version: FILE-A.pdf, FILE-B.pdf, ...");
     paperCmd->add_option("--prn", paper.prn, "also write the printer stream of all versions to this file");
 
+    GradeOptions grade;
+    auto* gradeCmd = app.add_subcommand("grade", "Grade scanned answer sheets (PNG, JPEG, TIFF or PDF)");
+    gradeCmd->add_option("SCAN", grade.scans, "scanned sheets; every page of a TIFF or PDF")->required();
+    gradeCmd->add_option("--csv", grade.csv, "write the answers and scores here (default: standard output)");
+    gradeCmd->add_option("--annotate", grade.annotateDir, "write each sheet with what was read drawn on it here");
+    gradeCmd->add_option("--report", grade.report, "write item analysis as PDF");
+    gradeCmd->add_option("--report-csv", grade.reportCsv, "write item analysis as CSV");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -187,6 +196,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return runPaper(paper, out, said);
         }
         if (*printCmd) return runPrint(print, out, said);
+        if (*gradeCmd) return runGrade(grade, out, said);
         return kExitFailed;
     };
     int status = run();
