@@ -73,7 +73,7 @@ std::vector<ProgressGroup> gatherProgress(std::string_view log, const ScoreFilte
                    folded(g.tests.front().subjectName) == folded(r.subjectName);
         });
         if (it == groups.end()) {
-            groups.push_back({utf8(r.takerName), utf8(r.subjectName), {}});
+            groups.push_back({utf8(r.takerName), utf8(r.subjectName), {}, std::nullopt});
             it = groups.end() - 1;
         }
         it->tests.push_back(r);
