@@ -303,17 +303,25 @@ int runCheck(std::ostream& out, std::ostream& err) {
     return report.problems.empty() ? kExitOk : kExitProblems;
 }
 
-int runScores(bool csv, const ScoreFilter& filter, std::ostream& out, std::ostream& err) {
-    std::string path = resolveDataFile(kScoreFile);
-    std::string problem, log;
+// The score log, whole; false, said on `err`, when there is none or it
+// cannot be read (an unreadable log is never taken for an empty one).
+static bool readScoreLog(std::string& path, std::string& log, std::ostream& err) {
+    path = resolveDataFile(kScoreFile);
+    std::string problem;
     if (!readFileIfThere(path, log, &problem)) {
         err << "certprep-bank: " << problem << "\n";
-        return kExitFailed;
+        return false;
     }
     if (access(path.c_str(), F_OK) != 0) {
         err << "certprep-bank: no score log (" << kScoreFile << ") here\n";
-        return kExitFailed;
+        return false;
     }
+    return true;
+}
+
+int runScores(bool csv, const ScoreFilter& filter, std::ostream& out, std::ostream& err) {
+    std::string path, log;
+    if (!readScoreLog(path, log, err)) return kExitFailed;
     out << (csv ? scoreCsv(log, filter) : scoreTable(log, filter));
     if (size_t extra = log.size() % ScoreRecord::kLength) {
         err << path << ": " << extra << " bytes past the last whole record left out\n";
@@ -354,16 +362,8 @@ int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err) 
 }
 
 int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream& err) {
-    std::string path = resolveDataFile(kScoreFile);
-    std::string problem, log;
-    if (!readFileIfThere(path, log, &problem)) {
-        err << "certprep-bank: " << problem << "\n";
-        return kExitFailed;
-    }
-    if (access(path.c_str(), F_OK) != 0) {
-        err << "certprep-bank: no score log (" << kScoreFile << ") here\n";
-        return kExitFailed;
-    }
+    std::string path, log;
+    if (!readScoreLog(path, log, err)) return kExitFailed;
     std::vector<ProgressGroup> groups = gatherProgress(log, options.filter);
     if (groups.empty()) {
         err << "certprep-bank: no tests in the score log" << (options.filter.student.empty() && options.filter.subject.empty() ? "" : " for that student or subject") << "\n";
@@ -385,6 +385,7 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
             for (const ScoreRecord& r : g.tests) page.scores.push_back(r.scorePercent);
             pages.push_back(std::move(page));
         }
+        std::string problem;
         if (!renderProgressPdf(pages, options.pdf, &problem)) {
             err << "certprep-bank: cannot write " << options.pdf << ": " << problem << "\n";
             return kExitFailed;
