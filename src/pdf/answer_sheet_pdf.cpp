@@ -73,11 +73,12 @@ void drawBubbles(HPDF_Page page, const Fonts& fonts, const std::vector<const Bub
 
 // A long test line shrinks to fit its rule, and below the smallest size
 // that reads it is cut.
-std::string fitted(HPDF_Page page, HPDF_Font font, double width, double* size, std::string text) {
+std::string fitted(HPDF_Page page, const Fonts& fonts, double width, double* size, std::string text) {
+    HPDF_Font font = fonts.stored();
     *size = 9;
     double w = textWidth(page, font, *size, text);
     if (w > width) *size = std::max(6.0, *size * width / w);
-    while (!text.empty() && textWidth(page, font, *size, text) > width) text.pop_back();
+    while (!text.empty() && textWidth(page, font, *size, text) > width) dropLastCharacter(fonts, text);
     return text;
 }
 
@@ -89,10 +90,10 @@ void drawHeader(HPDF_Page page, const Fonts& fonts, const SheetLayout& s, const 
     const char* names[] = {"NAME:", "DATE:", "TEST:"};
     double ruleStart = s.fields[0].x + 34;
     for (int i = 0; i < 3; ++i) putText(page, fonts.helvetica, 10, s.fields[i].x, flip.height - s.fields[i].y, names[i]);
+    // The test's name comes from the data files, in their letters.
     double size = 9;
-    std::string test = fitted(page, fonts.helvetica, s.fieldRuleEnd - ruleStart - 2, &size,
-                              toWinAnsiText(sheet.testLine));
-    putText(page, fonts.helvetica, size, ruleStart + 2, flip.height - (s.fields[2].y - 1), test);
+    std::string test = fitted(page, fonts, s.fieldRuleEnd - ruleStart - 2, &size, storedText(fonts, sheet.testLine));
+    putText(page, fonts.stored(), size, ruleStart + 2, flip.height - (s.fields[2].y - 1), test);
 
     const auto& digits = s.studentDigits;
     double gridMiddle = (digits[0][0].centre.x + digits[7][0].centre.x) / 2;

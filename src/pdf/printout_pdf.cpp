@@ -11,10 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,8 +20,6 @@
 #include "files/replace_file.h"
 #include "pdf/answer_sheet_pdf.h"
 #include "pdf/haru.h"
-#include "platform/code_page.h"
-#include "platform/cp437.h"
 
 namespace {
 
@@ -146,68 +142,9 @@ bool isAnswerSheetPage(const Page& p) {
     return false;
 }
 
-struct HaruError {
-    HPDF_STATUS code = HPDF_OK;
-    HPDF_STATUS detail = 0;
-};
-
-void onHaruError(HPDF_STATUS code, HPDF_STATUS detail, void* data) {
-    auto* error = static_cast<HaruError*>(data);
-    // The first error is the cause; later ones follow from it.
-    if (error->code == HPDF_OK) *error = {code, detail};
-}
-
-struct DocFree {
-    void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
-};
-using Doc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
-
-// The WinAnsiEncoding byte that shows a code page 437 character: the
-// Latin-1 range is the same in both, the florin has its own place, and the
-// rest (lines, shades, Greek letters) falls back to a plain ASCII stand-in.
-char toWinAnsi(unsigned char byte) {
-    if (byte == 255) return ' ';   // the non-breaking space
-    if (byte >= 32 && byte < 127) return static_cast<char>(byte);
-    char32_t glyph = cp437ToUnicode(byte);
-    if (glyph >= 0xA1 && glyph <= 0xFF) return static_cast<char>(glyph);
-    if (glyph == 0x0192) return static_cast<char>(0x83);
-    char stand = cp437ToAscii(byte);
-    return stand == 0 ? '?' : stand;
-}
-
-// A monospaced font with the letters of every DOS code page.
-const char* const kUnicodeFonts[][2] = {
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"},
-};
-
 // The text that shows a byte of the stream in the chosen font.
 std::string shown(const Fonts& fonts, unsigned char byte) {
-    if (!fonts.unicode) return std::string(1, toWinAnsi(byte));
-    if (byte < 128) return std::string(1, static_cast<char>(byte));
-    std::string out;
-    char32_t glyph = storedCodePage().toUnicode(byte);
-    appendUtf8(out, glyph == 0xA0 ? U' ' : glyph);
-    return out;
-}
-
-Fonts chooseFonts(HPDF_Doc doc) {
-    Fonts fonts{HPDF_GetFont(doc, "Courier", "WinAnsiEncoding"), HPDF_GetFont(doc, "Courier-Bold", "WinAnsiEncoding"),
-                HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding"),
-                HPDF_GetFont(doc, "Helvetica-Bold", "WinAnsiEncoding")};
-    if (storedCodePage().number() != 437) {
-        for (const auto& pair : kUnicodeFonts) {
-            if (!std::ifstream(pair[0]) || !std::ifstream(pair[1])) continue;
-            HPDF_UseUTFEncodings(doc);
-            const char* regular = HPDF_LoadTTFontFromFile(doc, pair[0], HPDF_TRUE);
-            const char* bold = HPDF_LoadTTFontFromFile(doc, pair[1], HPDF_TRUE);
-            if (!regular || !bold) break;
-            fonts.courier = HPDF_GetFont(doc, regular, "UTF-8");
-            fonts.courierBold = HPDF_GetFont(doc, bold, "UTF-8");
-            fonts.unicode = true;
-            break;
-        }
-    }
-    return fonts;
+    return storedText(fonts, std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
 class PageWriter {
@@ -232,20 +169,23 @@ public:
         HPDF_Page_EndText(page);
     }
 
+    // The footer names the test in the data files' own letters, so it is
+    // drawn in the font that has them.
     void drawFooter(HPDF_Page page, const std::string& footer, int k, int n) {
         double width = PaperWidth(paper_);
         double baseline = kFooterBaseline;
+        HPDF_Font font = fonts_.stored();
         std::string count = "page " + std::to_string(k) + " of " + std::to_string(n);
-        double countWidth = textWidth(page, fonts_.helvetica, kFooterSize, count);
+        double countWidth = textWidth(page, font, kFooterSize, count);
         double right = width - 2 * kMargin;
         // The footer starts and ends inside the sheet's corner marks.
-        std::string left = toWinAnsiText(footer);
-        while (!left.empty() && 2 * kMargin + textWidth(page, fonts_.helvetica, kFooterSize, left) > right - countWidth - 12)
-            left.pop_back();
+        std::string left = storedText(fonts_, footer);
+        while (!left.empty() && 2 * kMargin + textWidth(page, font, kFooterSize, left) > right - countWidth - 12)
+            dropLastCharacter(fonts_, left);
         HPDF_Page_SetGrayFill(page, 0.35f);
         HPDF_Page_BeginText(page);
-        if (!left.empty()) putText(page, fonts_.helvetica, kFooterSize, 2 * kMargin, baseline, left);
-        putText(page, fonts_.helvetica, kFooterSize, right - countWidth, baseline, count);
+        if (!left.empty()) putText(page, font, kFooterSize, 2 * kMargin, baseline, left);
+        putText(page, font, kFooterSize, right - countWidth, baseline, count);
         HPDF_Page_EndText(page);
         HPDF_Page_SetGrayFill(page, 0);
     }
@@ -300,13 +240,6 @@ private:
     Paper paper_;
     PrintoutGeometry g_;
 };
-
-std::string describe(const HaruError& error) {
-    char text[64];
-    std::snprintf(text, sizeof text, "PDF library error 0x%04X (detail %u)",
-                  static_cast<unsigned>(error.code), static_cast<unsigned>(error.detail));
-    return text;
-}
 
 // The key a key page shows, question by question from 1 up to the last
 // one marked: the letter of its asterisk, or '-' for a question without
@@ -376,14 +309,14 @@ int countPages(std::string_view stream) {
 
 // Draws one part: its pages in order, the first answer sheet page as the
 // gradable sheet when the part has one.
-void drawPart(PageWriter& writer, const HaruError& error, const PrintoutPart& part, Paper paper) {
+void drawPart(PageWriter& writer, const HaruDocument& doc, const PrintoutPart& part, Paper paper) {
     int total = countPages(part.stream);
     std::map<int, SheetPrint> found;
     if (part.sheetsFromKeys) found = sheetsFromKeys(part.stream);
     int k = 0;
     bool sheetDrawn = false;
     PrinterFeed feed([&](const Page& p) {
-        if (error.code != HPDF_OK) return;
+        if (!doc.ok()) return;
         HPDF_Page page = writer.addPage();
         if (!page) return;
         ++k;
@@ -419,57 +352,17 @@ std::optional<std::string> buildPdf(const std::vector<PrintoutPart>& parts, Pape
                        std::to_string(kMaxPdfPages) + " one PDF can hold";
         return std::nullopt;
     }
-    HaruError error;
-    // A pool of blocks in place of a malloc for each of the many small
-    // objects a document is made of.
-    Doc doc(HPDF_NewEx(onHaruError, nullptr, nullptr, 65536, &error));
-    if (!doc) {
-        if (problem) *problem = "PDF library could not start";
-        return std::nullopt;
-    }
-    HPDF_SetCompressionMode(doc.get(), compressed ? HPDF_COMP_ALL : HPDF_COMP_NONE);
-    HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, "certprep");
+    HaruDocument doc("certprep", compressed);
+    if (!doc.get()) return doc.bytes(problem);
     Fonts fonts = chooseFonts(doc.get());
     PageWriter writer(doc.get(), fonts, paper);
-    for (const PrintoutPart& part : parts) drawPart(writer, error, part, paper);
+    for (const PrintoutPart& part : parts) drawPart(writer, doc, part, paper);
     // A printout with nothing on it is still one blank page.
-    if (error.code == HPDF_OK && HPDF_GetCurrentPage(doc.get()) == nullptr) writer.addPage();
-
-    std::string bytes;
-    if (error.code == HPDF_OK) HPDF_SaveToStream(doc.get());
-    if (error.code == HPDF_OK) {
-        bytes.resize(HPDF_GetStreamSize(doc.get()));
-        auto size = static_cast<HPDF_UINT32>(bytes.size());
-        HPDF_ReadFromStream(doc.get(), reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-        bytes.resize(size);
-    }
-    if (error.code != HPDF_OK) {
-        if (problem) *problem = describe(error);
-        return std::nullopt;
-    }
-    return bytes;
+    if (doc.ok() && HPDF_GetCurrentPage(doc.get()) == nullptr) writer.addPage();
+    return doc.bytes(problem);
 }
 
 }  // namespace
-
-std::string toWinAnsiText(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size());
-    for (char ch : cp437) out += toWinAnsi(static_cast<unsigned char>(ch));
-    return out;
-}
-
-void putText(HPDF_Page page, HPDF_Font font, double size, double x, double y, const std::string& winAnsi) {
-    // The font is set only when it changes, which keeps the page's content short.
-    if (HPDF_Page_GetCurrentFont(page) != font || HPDF_Page_GetCurrentFontSize(page) != static_cast<HPDF_REAL>(size))
-        HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
-    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), winAnsi.c_str());
-}
-
-double textWidth(HPDF_Page page, HPDF_Font font, double size, const std::string& winAnsi) {
-    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(size));
-    return HPDF_Page_TextWidth(page, winAnsi.c_str());
-}
 
 PrintoutGeometry printoutGeometry(Paper paper) {
     double width = PaperWidth(paper), height = PaperHeight(paper);

@@ -17,14 +17,14 @@
 // The gradable sheet drawn in place of the stream's answer sheet page.
 struct SheetPrint {
     SheetCode code;                 // its key sets how many question rows it has
-    std::string testLine;           // written after TEST:, code page 437
+    std::string testLine;           // written after TEST:, in the stored code page
 };
 
 // One stream with its own footer and page count: a whole written test, or
 // one version of a paper test.
 struct PrintoutPart {
     std::string stream;
-    std::string footer;             // code page 437: the test's title or subjects, the date
+    std::string footer;             // stored code page: the test's title or subjects, the date
     std::optional<SheetPrint> sheet;
     // For a stream whose tests are not known (a printer file kept from
     // earlier): each answer sheet page is drawn gradable, with the key

@@ -2,14 +2,12 @@
 // histogram and one row per item, on as many pages as it takes.
 #include "bank/grading/item_report.h"
 
-#include <hpdf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "bank/grading/grade.h"
+#include "pdf/haru.h"
 
 namespace {
 
@@ -39,19 +37,6 @@ namespace {
 
 constexpr float kWidth = 595.276f, kHeight = 841.89f, kMargin = 50;
 constexpr float kRowHeight = 13;
-
-struct HaruError {
-    HPDF_STATUS code = HPDF_OK;
-};
-
-void onHaruError(HPDF_STATUS code, HPDF_STATUS, void* data) {
-    auto* error = static_cast<HaruError*>(data);
-    if (error->code == HPDF_OK) error->code = code;
-}
-
-struct DocFree {
-    void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
-};
 
 // Writes pages top-down, starting a new page when the next line would
 // cross the bottom margin. y is measured from the top, as on the sheets.
@@ -155,14 +140,8 @@ void itemTable(Writer& w, const TestAnalysis& t) {
 }  // namespace
 
 std::optional<std::string> itemReportPdf(const std::vector<TestAnalysis>& tests, std::string* problem) {
-    HaruError error;
-    std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree> doc(HPDF_New(onHaruError, &error));
-    if (!doc) {
-        *problem = "PDF library could not start";
-        return std::nullopt;
-    }
-    HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
-    HPDF_SetInfoAttr(doc.get(), HPDF_INFO_CREATOR, "certprep-bank");
+    HaruDocument doc("certprep-bank");
+    if (!doc.get()) return doc.bytes(problem);
     Writer w(doc.get());
     w.newPage();
     w.text(kMargin, "Item analysis", true, 16);
@@ -181,19 +160,5 @@ std::optional<std::string> itemReportPdf(const std::vector<TestAnalysis>& tests,
         histogram(w, t);
         itemTable(w, t);
     }
-    std::string bytes;
-    if (error.code == HPDF_OK) HPDF_SaveToStream(doc.get());
-    if (error.code == HPDF_OK) {
-        bytes.resize(HPDF_GetStreamSize(doc.get()));
-        auto size = static_cast<HPDF_UINT32>(bytes.size());
-        HPDF_ReadFromStream(doc.get(), reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-        bytes.resize(size);
-    }
-    if (error.code != HPDF_OK) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(error.code));
-        *problem = std::string("PDF library error ") + code;
-        return std::nullopt;
-    }
-    return bytes;
+    return doc.bytes(problem);
 }
