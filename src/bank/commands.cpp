@@ -25,6 +25,7 @@
 #include "files/subject_pair.h"
 #include "paper/paper_size.h"
 #include "platform/code_page.h"
+#include "platform/fault.h"
 #include "pdf/printout_pdf.h"
 #include "pdf/progress_pdf.h"
 
@@ -102,7 +103,7 @@ std::string leaningLetter(const std::vector<ImportedQuestion>& questions) {
 
 int listCategories(const ImportResult& result, const ImportOptions& options, std::ostream& out) {
     for (const CategoryCount& c : result.categories)
-        out << (c.path.empty() ? "(top)" : c.path) << ": " << plural(static_cast<size_t>(c.questions), "question", "questions")
+        out << (c.path.empty() ? "(top)" : printableReport(c.path)) << ": " << plural(static_cast<size_t>(c.questions), "question", "questions")
             << ", " << c.importable << " would come in\n";
     if (result.categories.empty()) out << options.file << ": no questions\n";
     return kExitOk;
@@ -296,7 +297,10 @@ int runExport(const ExportOptions& options, std::ostream& out, std::ostream& err
 
 int runCheck(std::ostream& out, std::ostream& err) {
     CheckReport report = checkSubjects();
-    for (const std::string& p : report.problems) err << p << "\n";
+    // A problem is plain words around names and paths out of files.lst,
+    // which are bytes in the stored code page: the whole line is shown
+    // through it, control bytes as their glyphs.
+    for (const std::string& p : report.problems) err << storedCodePage().decode(p) << "\n";
     out << plural(static_cast<size_t>(report.subjects), "subject", "subjects") << ", "
         << plural(static_cast<size_t>(report.questions), "question", "questions") << ", "
         << (report.problems.empty() ? "no problems" : plural(report.problems.size(), "problem", "problems")) << "\n";
@@ -379,8 +383,9 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
     if (!options.pdf.empty()) {
         std::vector<ProgressPage> pages;
         for (const ProgressGroup& g : groups) {
-            ProgressPage page{g.student + " - " + g.subject, {}, {}, trimField(g.tests.front().testDate),
-                              trimField(g.tests.back().testDate)};
+            ProgressPage page{g.student + " - " + g.subject, {}, {},
+                              storedCodePage().decode(trimField(g.tests.front().testDate)),
+                              storedCodePage().decode(trimField(g.tests.back().testDate))};
             for (const ProgressFigure& f : progressFigures()) page.figures.emplace_back(f.label, f.value(g));
             for (const ScoreRecord& r : g.tests) page.scores.push_back(r.scorePercent);
             pages.push_back(std::move(page));

@@ -7,7 +7,7 @@
 #include "bank/commands.h"
 #include "bank/history_report.h"
 #include "history/history_store.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -55,8 +55,11 @@ int runHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
     HistoryStore store;
     if (!openHistory(store, err)) return kExitFailed;
     if (options.csv) out << historyCsvHeader();
-    bool ok = store.forEachAnswer(studentKey(utf8ToCp437(options.student)), [&](const LoggedAnswer& a) {
-        if (!options.subject.empty() && studentKey(a.given.subject) != studentKey(options.subject)) return;
+    // Names typed on the command line are UTF-8; the history keeps them as
+    // certprep stored them.
+    const std::string subject = studentKey(storedCodePage().encode(options.subject));
+    bool ok = store.forEachAnswer(studentKey(storedCodePage().encode(options.student)), [&](const LoggedAnswer& a) {
+        if (!subject.empty() && studentKey(a.given.subject) != subject) return;
         out << (options.csv ? historyCsvRow(a) : historyTextRow(a));
     });
     if (!ok) {

@@ -10,7 +10,7 @@
 
 #include "bank/formats/formats.h"
 #include "files/data_files.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -22,6 +22,10 @@ std::vector<QuestionKey> currentQuestions(const std::string& subject) {
     if (!questions || !answers) return {};
     return questionKeys(*questions, *answers);
 }
+
+// Names, subjects and choices are kept as certprep stored them: in the
+// stored code page, shown through it as the screens show them.
+std::string shown(const std::string& stored) { return storedCodePage().decode(stored); }
 
 std::string padded(const std::string& utf8, size_t width) {
     size_t glyphs = 0;
@@ -54,17 +58,18 @@ bool standingLines(HistoryStore& store, const std::string& studentFilter, const 
                    double now, double retention, std::vector<StandingLine>& lines) {
     auto pairs = store.studentSubjects();
     if (!pairs) return false;
-    const std::string wantedStudent = studentKey(utf8ToCp437(studentFilter));
+    const std::string wantedStudent = studentKey(storedCodePage().encode(studentFilter));
+    const std::string wantedSubject = studentKey(storedCodePage().encode(subjectFilter));
     std::map<std::string, std::vector<QuestionKey>> questionsOf;
     for (const auto& pair : *pairs) {
         if (!wantedStudent.empty() && pair.key != wantedStudent) continue;
-        if (!subjectFilter.empty() && studentKey(pair.subject) != studentKey(subjectFilter)) continue;
+        if (!wantedSubject.empty() && studentKey(pair.subject) != wantedSubject) continue;
         auto rows = store.memoryOf(pair.key, pair.subject);
         if (!rows) return false;
         dueAtRetention(*rows, retention);
         auto known = questionsOf.find(pair.subject);
         if (known == questionsOf.end()) known = questionsOf.emplace(pair.subject, currentQuestions(pair.subject)).first;
-        lines.push_back({cp437TextToUtf8(pair.name), cp437TextToUtf8(pair.subject), standingOf(known->second, *rows, now)});
+        lines.push_back({shown(pair.name), shown(pair.subject), standingOf(known->second, *rows, now)});
     }
     return true;
 }
@@ -105,8 +110,8 @@ std::string historyTextRow(const LoggedAnswer& a) {
     const GivenAnswer& g = a.given;
     char rest[96];
     std::snprintf(rest, sizeof rest, "%4d  %-2s %-5s %6.1f s", g.question.record,
-                  g.choice.empty() ? "-" : cp437TextToUtf8(g.choice).c_str(), g.right ? "right" : "wrong", g.secondsTaken);
-    return localTime(g.answeredAt) + "  " + padded(cp437TextToUtf8(g.student), 22) + padded(cp437TextToUtf8(g.subject), 9) +
+                  g.choice.empty() ? "-" : shown(g.choice).c_str(), g.right ? "right" : "wrong", g.secondsTaken);
+    return localTime(g.answeredAt) + "  " + padded(shown(g.student), 22) + padded(shown(g.subject), 9) +
            rest + "\n";
 }
 
@@ -118,8 +123,8 @@ std::string historyCsvRow(const LoggedAnswer& a) {
     const GivenAnswer& g = a.given;
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.2f,%g", g.secondsTaken, g.secondsAllowed);
-    return csvQuoted(cp437TextToUtf8(g.student)) + "," + csvQuoted(cp437TextToUtf8(g.subject)) + "," +
+    return csvQuoted(shown(g.student)) + "," + csvQuoted(shown(g.subject)) + "," +
            std::to_string(g.question.record) + "," + g.question.hash + "," + utcTime(g.answeredAt) + "," +
-           csvQuoted(cp437TextToUtf8(g.choice)) + "," + (g.right ? "1" : "0") + "," + seconds + "," +
+           csvQuoted(shown(g.choice)) + "," + (g.right ? "1" : "0") + "," + seconds + "," +
            std::to_string(a.rating) + "\r\n";
 }

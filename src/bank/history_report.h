@@ -1,7 +1,7 @@
 // The review history as certprep-bank shows it: per student and subject
 // what is due, in learning and known, every answer as CSV, and the share
 // of a subject a student is predicted to recall today. Names and subjects
-// are stored as typed (code page 437) and shown as UTF-8.
+// are stored as typed (in the stored code page) and shown as UTF-8.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/code_page.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::string folded(const std::string& stored) {
     return name;
 }
 
-std::string utf8(const std::string& stored) { return cp437TextToUtf8(trimField(stored)); }
+std::string utf8(const std::string& stored) { return storedCodePage().decode(trimField(stored)); }
 
 std::string percent(double value) { return std::to_string(static_cast<long>(std::lround(value))) + "%"; }
 
