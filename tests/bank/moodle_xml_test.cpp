@@ -166,6 +166,19 @@ TEST(ImportMoodleXml, CategoriesChooseWhatComesInAndListWritesNothing) {
               "Iota/Mu: 1 question, 1 would come in\n");
     EXPECT_FALSE(dir.exists("files.lst"));
 
+    // A category's name goes to the terminal: a C1 control in it (CSI,
+    // which some terminals obey in UTF-8 too) and a tab show as glyphs.
+    dir.write("c1.xml", quiz("<question type=\"category\"><category><text>$course$/A&#x9B;2J&#9;B</text></category>"
+                             "</question>\n" +
+                             multichoice("<questiontext><text>Q</text></questiontext>"
+                                         "<answer fraction=\"100\"><text>a</text></answer>"
+                                         "<answer fraction=\"0\"><text>b</text></answer>")));
+    std::ostringstream listed;
+    ImportOptions c1 = o;
+    c1.file = "c1.xml";
+    ASSERT_EQ(runImport(c1, listed, err), kExitOk) << err.str();
+    EXPECT_EQ(listed.str(), "A\u252C\u00A22J\u25CBB: 1 question, 1 would come in\n");
+
     const struct {
         const char* category;
         std::vector<std::string> held;

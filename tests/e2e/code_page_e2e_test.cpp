@@ -1,15 +1,23 @@
 // A Cyrillic bank, imported with CERTPREP_CODEPAGE=866, taken through the
 // real programs: the subject list and a review test in certprep, the
-// question list of the editor, and a written test's PDF read back by
-// pdftotext. The program's own frames keep their line-drawing glyphs.
+// question list of the editor, written and paper tests' PDFs read back by
+// pdftotext (title in every footer and on the answer sheet), and every
+// report of certprep-bank over names stored in that code page. The
+// program's own frames keep their line-drawing glyphs.
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "files/records.h"
+#include "history/history_store.h"
+#include "history/schedule.h"
+#include "platform/code_page.h"
 #include "support/command.h"
 #include "support/harness.h"
+#include "support/pdf_reading.h"
 #include "support/tmux.h"
 
 namespace {
@@ -43,6 +51,29 @@ void importBank(const TempDir& dir) {
                                  "/certprep-bank import " + shellQuote(kBank) +
                                  " --subject RU --title 'Общие знания' --shuffle-choices");
     ASSERT_EQ(r.status, 0) << r.output;
+}
+
+// certprep-bank in `dir` under code page 866, standard output and error
+// together.
+CommandResult bank(const TempDir& dir, const std::string& arguments) {
+    return runCommand("cd " + shellQuote(dir.path()) + " && CERTPREP_CODEPAGE=866 " + kBin + "/certprep-bank " +
+                      arguments + " 2>&1");
+}
+
+// Every page of the PDF names the test in its footer, and its answer
+// sheet on the TEST line: in Cyrillic, not in stand-ins.
+void expectTitleOnEveryPage(const std::string& pdf, const std::string& title) {
+    auto pages = pdfLayoutPages(pdf);
+    ASSERT_FALSE(pages.empty()) << pdf;
+    int sheets = 0;
+    for (size_t k = 0; k < pages.size(); ++k) {
+        const std::string footer = title + " .*page " + std::to_string(k + 1) + " of " + std::to_string(pages.size());
+        EXPECT_TRUE(std::regex_search(pages[k], std::regex(footer))) << pdf << " page " << k + 1 << "\n" << pages[k];
+        if (pages[k].find("ANSWER SHEET") == std::string::npos) continue;
+        ++sheets;
+        EXPECT_TRUE(std::regex_search(pages[k], std::regex("TEST: +" + title))) << pages[k];
+    }
+    EXPECT_EQ(sheets, 1) << pdf;
 }
 
 }  // namespace
@@ -107,6 +138,7 @@ TEST(CodePageE2E, AWrittenTestOfTheCyrillicBankPrintsItsLettersInThePdf) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     std::string fonts = runCommand("pdffonts " + shellQuote(pdf)).output;
     EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
+    expectTitleOnEveryPage(pdf, "Общие знания");
 
     // The printer stream turned into a PDF later reads the same way.
     CommandResult print = runCommand("cd " + shellQuote(dir.path()) + " && CERTPREP_CODEPAGE=866 " + kBin +
@@ -127,4 +159,87 @@ TEST(CodePageE2E, AnUnknownCodePageIsOneErrorAtStart) {
                                     "/certprep-bank check 2>&1");
     EXPECT_EQ(bank.status, 2);
     EXPECT_EQ(bank.output, "certprep-bank: CERTPREP_CODEPAGE: code page 999 is unknown here\n");
+}
+
+TEST(CodePageE2E, APaperTestNamesItsCyrillicSubjectOnEveryPage) {
+    TempDir dir;
+    importBank(dir);
+    CommandResult r = bank(dir, "paper RU:7 --seed 5 -o paper.pdf");
+    ASSERT_EQ(r.status, 0) << r.output;
+    expectTitleOnEveryPage(dir.path() + "/paper.pdf", "Общие знания");
+    std::string text = runCommand("pdftotext " + shellQuote(dir.path() + "/paper.pdf") + " -").output;
+    EXPECT_NE(text.find("Столица России?"), std::string::npos) << text;
+    EXPECT_EQ(text.find("?????"), std::string::npos) << "no stand-ins\n" << text;
+}
+
+// The score log, the review history and files.lst hold names as certprep
+// stored them, in code page 866; every report shows them in Cyrillic and
+// the filters find them by their Cyrillic names.
+TEST(CodePageE2E, TheBankToolsReportsShowStoredNamesThroughTheCodePage) {
+    TempDir dir;
+    importBank(dir);
+    std::string problem;
+    const CodePage cp866 = *CodePage::named("866", &problem);
+    const std::string anna = "Анна Иванова";
+    const std::string stored = cp866.encode(anna);
+
+    std::string log;
+    for (int percent : {40, 70}) {
+        ScoreRecord r;
+        r.testDate = "03-0" + std::to_string(percent / 10) + "-2026";
+        r.testTime = "10:00:00";
+        r.takerName = fixedWidth(stored, 20);
+        r.subjectName = fixedWidth("RU", 8);
+        r.questionCount = 10;
+        r.rightCount = static_cast<std::int16_t>(percent / 10);
+        r.scorePercent = static_cast<std::int16_t>(percent);
+        r.elapsedSeconds = 60;
+        log += r.encode();
+    }
+    dir.write("test.sco", log);
+    {
+        HistoryStore store;
+        ASSERT_TRUE(store.open(dir.path() + "/certprep.db")) << store.problem();
+        GivenAnswer a;
+        a.student = stored;
+        a.subject = "RU";
+        a.question = questionKeys(dir.read("RU.que"), dir.read("RU.ans")).front();
+        a.answeredAt = 1.8e9;
+        a.choice = "A";
+        a.right = true;
+        a.secondsTaken = 10;
+        a.secondsAllowed = 60;
+        ASSERT_TRUE(store.recordAnswer(a, 0.9)) << store.problem();
+    }
+
+    const struct {
+        const char* arguments;
+        const char* shows;
+    } reports[] = {
+        {"scores", "Анна Иванова          RU"},
+        {"scores --csv", "Анна Иванова,RU,10,"},
+        {"due --student 'Анна Иванова'", "Анна Иванова          RU"},
+        {"history --student 'Анна Иванова'", "Анна Иванова          RU"},
+        {"history --csv --subject RU", "Анна Иванова,RU,1,"},
+        {"progress --student 'Анна Иванова' --pdf progress.pdf", "Анна Иванова - RU"},
+    };
+    for (const auto& report : reports) {
+        CommandResult r = bank(dir, report.arguments);
+        EXPECT_EQ(r.status, 0) << report.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(report.shows), std::string::npos) << report.arguments << "\n" << r.output;
+    }
+    std::string chart = runCommand("pdftotext " + shellQuote(dir.path() + "/progress.pdf") + " -").output;
+    EXPECT_NE(chart.find("Анна Иванова - RU"), std::string::npos) << chart;
+
+    // check quotes names from files.lst as the code page shows them, a
+    // control byte in one as its glyph.
+    std::string list = dir.read("files.lst");
+    ASSERT_EQ(list.find('\x1a'), std::string::npos) << "entries added after the end mark would not count";
+    dir.write("files.lst", list + cp866.encode("ТЕСТ") + "," + cp866.encode("Тест") + "\r\n" + cp866.encode("Я") +
+                               "\x1b,x\r\n");
+    CommandResult check = bank(dir, "check");
+    EXPECT_EQ(check.status, 1) << check.output;
+    EXPECT_NE(check.output.find("ТЕСТ.que: missing"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("\"Я←\" is no safe file name"), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find('\x1b'), std::string::npos) << check.output;
 }
