@@ -29,8 +29,6 @@ char toWinAnsi(unsigned char byte) {
     return stand == 0 ? '?' : stand;
 }
 
-}  // namespace
-
 void onHaruError(HPDF_STATUS code, HPDF_STATUS detail, void* data) {
     auto* error = static_cast<HaruError*>(data);
     if (error->code == HPDF_OK) *error = {code, detail};
@@ -42,6 +40,8 @@ std::string describe(const HaruError& error) {
                   static_cast<unsigned>(error.detail));
     return text;
 }
+
+}  // namespace
 
 HaruDocument::HaruDocument(const char* creator, bool compressed)
     // A pool of blocks in place of a malloc for each of the many small

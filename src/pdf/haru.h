@@ -16,8 +16,6 @@ struct HaruError {
     HPDF_STATUS code = HPDF_OK;
     HPDF_STATUS detail = 0;
 };
-void onHaruError(HPDF_STATUS code, HPDF_STATUS detail, void* error);
-std::string describe(const HaruError& error);
 
 // One document, freed with its owner. It stays where it was made: the
 // library holds the address of its error.
