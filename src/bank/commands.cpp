@@ -65,8 +65,8 @@ std::string firstDifference(const BankQuestion& stored, const BankQuestion& agai
 std::optional<std::string> listWithSubject(const ImportOptions& options, bool* added, std::string* problem) {
     std::string title = trimBlanks(options.title.empty() ? options.subject : options.title);
     std::string why;
-    auto cp437Title = toBankText(title, &why);
-    if (!cp437Title) {
+    auto storedTitle = toBankText(title, &why);
+    if (!storedTitle) {
         *problem = "The title cannot be written: " + why + ".";
         return std::nullopt;
     }
@@ -76,9 +76,9 @@ std::optional<std::string> listWithSubject(const ImportOptions& options, bool* a
     if (!readFileIfThere(path, content, problem)) return std::nullopt;
     std::optional<std::string> current;
     if (access(path.c_str(), F_OK) == 0) current = std::move(content);
-    auto list = subjectListWith(current, options.subject, *cp437Title, added, problem);
+    auto list = subjectListWith(current, options.subject, *storedTitle, added, problem);
     // certprep's subject list has room for this much of a new title.
-    if (*added && cp437Title->size() > kMaxTitle) {
+    if (*added && storedTitle->size() > kMaxTitle) {
         *problem = "A title has at most " + std::to_string(kMaxTitle) + " characters.";
         return std::nullopt;
     }

@@ -27,7 +27,7 @@ std::string trimmed(const std::string& field) { return storedCodePage().decode(t
 }  // namespace
 
 bool ScoreFilter::takes(const ScoreRecord& record) const {
-    // A name typed on the command line is UTF-8; the log holds code page 437.
+    // A name typed on the command line is UTF-8; the log holds the stored code page.
     return (student.empty() || sameName(record.takerName, storedCodePage().encode(student))) &&
            (subject.empty() || sameName(record.subjectName, storedCodePage().encode(subject)));
 }
