@@ -181,6 +181,12 @@ TEST(RealFiles, EachPublicFileComesInWithItsQuestionsAndItsReasons) {
          {"categories_reverse_order.xml:14: not a multiple-choice question (essay)",
           "categories_reverse_order.xml:51: not a multiple-choice question (short answer)"},
          {}},
+        {"sample_questions_with_old_image_tag.xml", "437",
+         "imported 1, skipped 1 from moodlexml, UTF-8: S holds 1 question, added to files.lst\n", 2,
+         {"sample_questions_with_old_image_tag.xml:16: not a multiple-choice question (cloze)",
+          "sample_questions_with_old_image_tag.xml:36: warning: 1 image or file left out"},
+         {"This is a multichoice question with an image in the old \"image\" field that was used in Moodle 1.9\n"
+          "A. wrong answer\nB. another wrong answer\nC. right answer\nANSWER: C\n"}},
         {"moodle_csv_plugin_sample.csv", "437",
          "imported 8, skipped 2 from csv, UTF-8: S holds 8 questions, added to files.lst\n", 2,
          {"moodle_csv_plugin_sample.csv:3: more than one right answer",
