@@ -196,6 +196,11 @@ TEST(RealFiles, EachPublicFileComesInWithItsQuestionsAndItsReasons) {
          "imported 8, skipped 2 from csv, read as Windows-1252: S holds 8 questions, added to files.lst\n", 2,
          {"moodle_csv_plugin_sample.cp1252.csv:3: more than one right answer"},
          {"Which option of ls command used to view file inode number\nA. -l\nB. -o\nC. -a\nD. -i\nANSWER: D\n"}},
+        {"spanish_moodle_help.aiken.txt", "437",
+         "imported 1, skipped 1 from aiken, read as Windows-1252: S holds 1 question, added to files.lst\n", 1,
+         {"spanish_moodle_help.aiken.txt:8: more than five choices (6)"},
+         {"¿Cuál es la respuesta correcta a esta pregunta?\nA. ¿Es ésta?\nB. ¿O acaso esta otra?\n"
+          "C. ¿Posiblemente esta otra?\nD. ¡Entonces debe ser ésta!\nANSWER: D\n"}},
         {"russian_moodle_help.gift", "866",
          "imported 4, skipped 2 from gift, UTF-8: S holds 4 questions, added to files.lst\n", 2,
          {"russian_moodle_help.gift:7: not a multiple-choice question (short answer)",
