@@ -226,3 +226,34 @@ TEST(RealFiles, EachPublicFileComesInWithItsQuestionsAndItsReasons) {
         for (const std::string& text : c.stored) EXPECT_NE(aiken.find(text), std::string::npos) << c.file << "\n" << aiken;
     }
 }
+
+TEST(RealFiles, AFileInAnotherEightBitEncodingIsToldHowToReadIt) {
+    // Moodle's Czech help kept its Aiken example in ISO-8859-2; taken for
+    // Windows-1252, its letters become others that code page 852 lacks.
+    TempDir dir;
+    WithCodePage page("852");
+    Outcome guessed = import("czech_moodle_help.aiken.txt", "CS");
+    EXPECT_EQ(guessed.status, kExitProblems);
+    EXPECT_EQ(guessed.out, "imported 0, skipped 2 from aiken, read as Windows-1252: CS left unchanged\n");
+    EXPECT_NE(guessed.err.find("czech_moodle_help.aiken.txt:1: choice C: \"\u00BE\" (U+00BE) has no code page 852 form\n"),
+              std::string::npos)
+        << guessed.err;
+    EXPECT_NE(guessed.err.find("certprep-bank: " + kReal +
+                               "czech_moodle_help.aiken.txt is not UTF-8 and was read as Windows-1252; if it was "
+                               "saved in another encoding, --encoding names it (ISO-8859-2 or CP1250 for Central "
+                               "Europe, CP1251 or KOI8-R for Cyrillic, CP1253 for Greek, CP1254 for Turkish)\n"),
+              std::string::npos)
+        << guessed.err;
+
+    std::ostringstream out, err;
+    ImportOptions o;
+    o.file = kReal + "czech_moodle_help.aiken.txt";
+    o.subject = "CS";
+    o.encoding = "ISO-8859-2";
+    EXPECT_EQ(runImport(o, out, err), kExitProblems);
+    EXPECT_EQ(out.str(), "imported 1, skipped 1 from aiken, ISO-8859-2: CS holds 1 question, added to files.lst\n");
+    EXPECT_EQ(err.str(), kReal + "czech_moodle_help.aiken.txt:8: more than five choices (6)\n");
+    EXPECT_EQ(exported("CS"),
+              "Která odpověď na tuto otázku je správná?\nA. Je to tato?\nB. Nebo tahle?\nC. Možná dokonce tato?\n"
+              "D. D je správně!\nANSWER: D\n\n");
+}
