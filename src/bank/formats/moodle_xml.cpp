@@ -189,9 +189,7 @@ public:
         }
         if (error_ || rc < 0) {
             if (!error_) error_ = Diagnostic{0, "the XML is not well formed"};
-            result_.questions.clear();
-            result_.unreadable = error_;
-            return std::move(result_);
+            return unreadable(*error_);
         }
         if (!sawQuiz) return unreadable(1, 1, "no <quiz> element");
         return std::move(result_);
@@ -208,9 +206,17 @@ private:
     }
 
     ImportResult unreadable(int line, int column, const std::string& why) {
-        result_.questions.clear();
-        result_.unreadable = Diagnostic{line, "column " + std::to_string(column) + ": " + why};
-        return std::move(result_);
+        return unreadable(Diagnostic{line, "column " + std::to_string(column) + ": " + why});
+    }
+
+    // Nothing of an unreadable file counts. How far the parser had read
+    // ahead of the questions taken when it met the fault depends on how the
+    // text was handed to it, so no question taken before it may show.
+    ImportResult unreadable(const Diagnostic& why) {
+        ImportResult result;
+        result.room = result_.room;
+        result.unreadable = why;
+        return result;
     }
 
     CategoryCount& category() {
