@@ -164,11 +164,11 @@ ImportResult importPieces(FileText& text, BankFormat format, const ImportSetting
 }
 
 // The encoding an XML declaration at the head names, when it is one that
-// is not told by the bytes themselves; empty otherwise. A declaration that
-// can be read here is in ASCII's letters, so one naming UTF-16 or UTF-32
-// cannot be true, and UTF-8 is found out anyway.
+// the bytes themselves do not tell; empty otherwise. A byte-order mark
+// tells, and wins. A declaration that can be read here is in ASCII's
+// letters, so one naming UTF-16 or UTF-32 cannot be true, and UTF-8 is
+// found out anyway.
 std::string declaredEncoding(std::string_view head) {
-    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
     if (head.substr(0, 5) != "<?xml") return "";
     std::string_view declaration = head.substr(0, head.find("?>"));
     size_t at = declaration.find("encoding");

@@ -201,6 +201,7 @@ TEST(FileImport, XmlIsReadInTheEncodingItsDeclarationOrTheUserNames) {
         {"bytes that are no UTF-8 despite the declaration", file("UTF-8", "Caf\xE9?"), "", "Windows-1252"},
         {"a mark wins over the declaration", "\xFF\xFE" + encoded(file("ISO-8859-1", "Caf\u00E9?"), "UTF-16LE"), "",
          "UTF-16LE"},
+        {"a UTF-8 mark too", "\xEF\xBB\xBF" + file("ISO-8859-1", "Caf\xC3\xA9?"), "", "UTF-8"},
     };
     for (const auto& c : cases) {
         dir.write("bank.xml", c.bytes);

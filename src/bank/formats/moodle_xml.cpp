@@ -165,6 +165,7 @@ public:
         if (!reader || !input.any) return unreadable(1, 1, "the file is empty");
         xmlTextReaderSetStructuredErrorHandler(reader.get(), onError, this);
         bool sawQuiz = false;
+        std::optional<Diagnostic> notQuiz;
         int rc = xmlTextReaderRead(reader.get());
         while (rc == 1 && !error_) {
             if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT) {
@@ -173,9 +174,15 @@ public:
             }
             int depth = xmlTextReaderDepth(reader.get());
             std::string name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader.get()));
-            if (depth == 0 && name != "quiz")
-                return unreadable(static_cast<int>(xmlGetLineNo(xmlTextReaderCurrentNode(reader.get()))), 1,
-                                  "the file is XML but no Moodle quiz (<" + name + ">)");
+            if (depth == 0 && name != "quiz") {
+                // XML that is not well formed says so first, wherever the
+                // fault lies; only the whole file read tells.
+                if (!notQuiz)
+                    notQuiz = Diagnostic{static_cast<int>(xmlGetLineNo(xmlTextReaderCurrentNode(reader.get()))),
+                                         "column 1: the file is XML but no Moodle quiz (<" + name + ">)"};
+                rc = xmlTextReaderNext(reader.get());
+                continue;
+            }
             sawQuiz = sawQuiz || depth == 0;
             if (depth == 1 && name == "question") {
                 xmlNode* question = xmlTextReaderExpand(reader.get());
@@ -191,6 +198,7 @@ public:
             if (!error_) error_ = Diagnostic{0, "the XML is not well formed"};
             return unreadable(*error_);
         }
+        if (notQuiz) return unreadable(*notQuiz);
         if (!sawQuiz) return unreadable(1, 1, "no <quiz> element");
         return std::move(result_);
     }
