@@ -167,13 +167,10 @@ std::string seen(const ImportResult& r) {
 }
 
 // The first byte sets the size of the pieces; however the XML parser is
-// handed the rest, it reads the same questions and the same faults. Only
-// valid UTF-8 reaches it from a file (bytes are decoded first), and where
-// the bytes are no UTF-8 its message depends on where a piece ends.
+// handed the rest, it reads the same questions and the same faults.
 void moodleXmlPieces(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     std::string_view text = bytes(data + 1, size - 1);
-    if (!isValidUtf8(text)) return;
     check(seen(importMoodleXmlPieces(piecesOf(text, 1 + data[0] % 16))) == seen(importMoodleXml(text)));
 }
 

@@ -124,7 +124,10 @@ std::string kindName(const std::string& type) {
     return type;
 }
 
-// Hands libxml2 the text as the pieces come, as much as it asks for at a time.
+// Hands libxml2 the text as the pieces come. Each read is filled as far as
+// it asks, whatever the pieces' size: the parser's reports past the end of
+// the quiz depend on where its reads end, and so stay the same as for the
+// whole text.
 struct PieceInput {
     const TextPieces& pieces;
     std::string buffer;
@@ -134,16 +137,23 @@ struct PieceInput {
 
     static int read(void* context, char* into, int wanted) {
         auto* self = static_cast<PieceInput*>(context);
-        while (self->at == self->buffer.size() && !self->ended) {
-            self->buffer.clear();
-            self->at = 0;
-            self->ended = !self->pieces(self->buffer);
-            self->any = self->any || !self->buffer.empty();
+        size_t given = 0;
+        size_t asked = static_cast<size_t>(std::max(wanted, 0));
+        while (given < asked) {
+            if (self->at == self->buffer.size()) {
+                if (self->ended) break;
+                self->buffer.clear();
+                self->at = 0;
+                self->ended = !self->pieces(self->buffer);
+                self->any = self->any || !self->buffer.empty();
+                continue;
+            }
+            size_t count = std::min(self->buffer.size() - self->at, asked - given);
+            std::copy_n(self->buffer.data() + self->at, count, into + given);
+            self->at += count;
+            given += count;
         }
-        size_t count = std::min(self->buffer.size() - self->at, static_cast<size_t>(std::max(wanted, 0)));
-        std::copy_n(self->buffer.data() + self->at, count, into);
-        self->at += count;
-        return static_cast<int>(count);
+        return static_cast<int>(given);
     }
 };
 
