@@ -207,6 +207,14 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         err << "certprep-bank: subjects are stored in code page " << storedCodePage().number()
             << "; CERTPREP_CODEPAGE chooses another for letters it lacks (866 for Cyrillic, 737 for Greek, 852 for "
                "Central Europe, 857 for Turkish)\n";
+    // Bytes that are no UTF-8 are taken for Windows-1252, the commonest
+    // guess; a file saved in another 8-bit encoding then shows other letters,
+    // and no code page mends that.
+    if (lacksLetters && file->encoding == "Windows-1252")
+        err << "certprep-bank: " << options.file
+            << " is not UTF-8 and was read as Windows-1252; if it was saved in another encoding, --encoding names it "
+               "(ISO-8859-2 or CP1250 for Central Europe, CP1251 or KOI8-R for Cyrillic, CP1253 for Greek, CP1254 for "
+               "Turkish)\n";
     if (result.questions.empty()) {
         out << "imported 0, skipped " << skipped << " from " << source << ": " << options.subject << " left unchanged\n";
         return kExitProblems;

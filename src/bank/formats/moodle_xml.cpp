@@ -297,6 +297,9 @@ private:
             source.choices.push_back(said);
         }
         if (type == "truefalse") source.choices = {"True", "False"};
+        // Moodle 1.9 kept a question's picture in an <image> of its own,
+        // and its exports still come in.
+        if (!trimBlanks(contentOf(child(question, "image"))).empty()) ++images;
         if (source.text.empty() && images > 0) return skip(line, "the question's text is only an image");
         if (images > 0)
             result_.warnings.push_back({line, std::to_string(images) + (images == 1 ? " image or file" : " images or files") +
