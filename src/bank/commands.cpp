@@ -108,12 +108,6 @@ int listCategories(const ImportResult& result, const ImportOptions& options, std
     return kExitOk;
 }
 
-// Whether the file can be opened for reading, before anything is touched.
-bool readWholeFileAllowed(const std::string& path) {
-    std::error_code ignored;
-    return !std::filesystem::is_directory(path, ignored) && std::ifstream(path, std::ios::binary).good();
-}
-
 }  // namespace
 
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
@@ -143,8 +137,9 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         }
         return listCategories(listed->result, options, out);
     }
-    if (!readWholeFileAllowed(options.file)) {
-        err << "certprep-bank: cannot read " << options.file << "\n";
+    // Before anything is touched.
+    if (std::string why = whyUnreadable(options.file); !why.empty()) {
+        err << "certprep-bank: cannot read " << options.file << ": " << why << "\n";
         return kExitFailed;
     }
 
@@ -342,7 +337,8 @@ int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err) 
     const std::string& stream = options.stream;
     auto bytes = readWholeFile(stream);
     if (!bytes) {
-        err << "certprep-bank: cannot read " << stream << "\n";
+        std::string why = whyUnreadable(stream);
+        err << "certprep-bank: cannot read " << stream << (why.empty() ? "" : ": " + why) << "\n";
         return kExitFailed;
     }
     std::string target = options.pdf;
