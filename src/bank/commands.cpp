@@ -100,8 +100,25 @@ std::string leaningLetter(const std::vector<ImportedQuestion>& questions) {
     return "";
 }
 
+// Categories as a tree: each after its parent, whatever order the file
+// wrote them in (Moodle writes some exports children first).
+bool comesBefore(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i <= a.size() && j <= b.size()) {
+        size_t ai = std::min(a.find('/', i), a.size()), bj = std::min(b.find('/', j), b.size());
+        int order = a.compare(i, ai - i, b, j, bj - j);
+        if (order != 0) return order < 0;
+        i = ai + 1;
+        j = bj + 1;
+    }
+    return a.size() < b.size();
+}
+
 int listCategories(const ImportResult& result, const ImportOptions& options, std::ostream& out) {
-    for (const CategoryCount& c : result.categories)
+    std::vector<CategoryCount> categories = result.categories;
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const CategoryCount& x, const CategoryCount& y) { return comesBefore(x.path, y.path); });
+    for (const CategoryCount& c : categories)
         out << (c.path.empty() ? "(top)" : c.path) << ": " << plural(static_cast<size_t>(c.questions), "question", "questions")
             << ", " << c.importable << " would come in\n";
     if (result.categories.empty()) out << options.file << ": no questions\n";
