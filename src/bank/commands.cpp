@@ -101,18 +101,29 @@ std::string leaningLetter(const std::vector<ImportedQuestion>& questions) {
     return "";
 }
 
+// Categories as a tree: each after its parent, whatever order the file
+// wrote them in (Moodle writes some exports children first).
+bool comesBefore(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i <= a.size() && j <= b.size()) {
+        size_t ai = std::min(a.find('/', i), a.size()), bj = std::min(b.find('/', j), b.size());
+        int order = a.compare(i, ai - i, b, j, bj - j);
+        if (order != 0) return order < 0;
+        i = ai + 1;
+        j = bj + 1;
+    }
+    return a.size() < b.size();
+}
+
 int listCategories(const ImportResult& result, const ImportOptions& options, std::ostream& out) {
-    for (const CategoryCount& c : result.categories)
+    std::vector<CategoryCount> categories = result.categories;
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const CategoryCount& x, const CategoryCount& y) { return comesBefore(x.path, y.path); });
+    for (const CategoryCount& c : categories)
         out << (c.path.empty() ? "(top)" : printableReport(c.path)) << ": " << plural(static_cast<size_t>(c.questions), "question", "questions")
             << ", " << c.importable << " would come in\n";
     if (result.categories.empty()) out << options.file << ": no questions\n";
     return kExitOk;
-}
-
-// Whether the file can be opened for reading, before anything is touched.
-bool readWholeFileAllowed(const std::string& path) {
-    std::error_code ignored;
-    return !std::filesystem::is_directory(path, ignored) && std::ifstream(path, std::ios::binary).good();
 }
 
 }  // namespace
@@ -144,8 +155,9 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         }
         return listCategories(listed->result, options, out);
     }
-    if (!readWholeFileAllowed(options.file)) {
-        err << "certprep-bank: cannot read " << options.file << "\n";
+    // Before anything is touched.
+    if (std::string why = whyUnreadable(options.file); !why.empty()) {
+        err << "certprep-bank: cannot read " << options.file << ": " << why << "\n";
         return kExitFailed;
     }
 
@@ -346,7 +358,8 @@ int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err) 
     const std::string& stream = options.stream;
     auto bytes = readWholeFile(stream);
     if (!bytes) {
-        err << "certprep-bank: cannot read " << stream << "\n";
+        std::string why = whyUnreadable(stream);
+        err << "certprep-bank: cannot read " << stream << (why.empty() ? "" : ": " + why) << "\n";
         return kExitFailed;
     }
     std::string target = options.pdf;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank/text_encoding.h"
+#include "files/data_files.h"
 #include "platform/text.h"
 
 namespace {
@@ -206,8 +207,8 @@ std::optional<FileImport> importFile(const std::string& path, std::optional<Bank
     std::string head;
     {
         std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            *problem = "cannot read " + path;
+        if (std::string why = whyUnreadable(path); !in || !why.empty()) {
+            *problem = "cannot read " + path + (why.empty() ? "" : ": " + why);
             return std::nullopt;
         }
         readMore(in, head, 1 << 16);
