@@ -9,21 +9,14 @@
 #include "bank/command_line.h"
 #include "pdf/printout_pdf.h"
 #include "support/command.h"
+#include "support/bank_run.h"
 #include "support/harness.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = BankOutcome;
 
-Outcome bank(std::vector<const char*> args) {
-    args.insert(args.begin(), "certprep-bank");
-    std::ostringstream out, err;
-    int status = runCommandLine(static_cast<int>(args.size()), args.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+Outcome bank(const std::vector<const char*>& args) { return runBank({args.begin(), args.end()}); }
 
 ScoreRecord score(const char* name, const char* subject, int count, int right, int percent, int seconds) {
     ScoreRecord r;

@@ -14,22 +14,15 @@
 #include "bank/paper/paper_command.h"
 #include "bank/paper/paper_plan.h"
 #include "support/command.h"
+#include "support/bank_run.h"
 #include "support/harness.h"
 #include "support/pdf_reading.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = BankOutcome;
 
-Outcome bank(std::vector<const char*> args) {
-    args.insert(args.begin(), "certprep-bank");
-    std::ostringstream out, err;
-    int status = runCommandLine(static_cast<int>(args.size()), args.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+Outcome bank(const std::vector<const char*>& args) { return runBank({args.begin(), args.end()}); }
 
 BankQuestion question(const std::string& text, std::vector<std::string> choices, int right) {
     SourceQuestion source;

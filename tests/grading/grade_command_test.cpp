@@ -13,21 +13,16 @@
 #include "bank/grading/grade.h"
 #include "grading/scans.h"
 #include "support/command.h"
+#include "support/bank_run.h"
 #include "support/harness.h"
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = BankOutcome;
 
 Outcome grade(std::vector<std::string> args) {
-    std::vector<const char*> argv = {"certprep-bank", "grade"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+    args.insert(args.begin(), "grade");
+    return runBank(std::move(args));
 }
 
 SheetCode code(char version, std::string key, std::vector<int> item) {
