@@ -85,15 +85,20 @@ void records(const std::uint8_t* data, std::size_t size) {
 // Any printer stream renders to a PDF, or is refused with a reason. The
 // PDF stays in memory and uncompressed: writing and syncing a file, and
 // setting zlib up for every page, would be most of the time, and neither is
-// our code.
+// our code. A sheet is drawn only where the stream has an answer sheet page,
+// and what it draws hangs on the stream only through its test line: its
+// drawing for every length of key (up to 150 rows of bubbles and a QR code
+// to match) is read back by the PDF tests, so here a key of a few questions
+// keeps the run on the stream and not on bubbles. Half the runs read the
+// stream as a kept printer file, looking for key pages after each sheet.
 void printout(const std::uint8_t* data, std::size_t size) {
     std::string problem;
     long pages = 0;
-    // With a gradable sheet to draw, in case the stream holds an answer sheet page.
-    SheetPrint sheet{{"FUZZ", 'A', std::string(size % 150 + 1, 'C'), {}, {}},
+    SheetPrint sheet{{"FUZZ", 'A', std::string(size % 10 + 1, 'C'), {}, {}},
                      std::string(bytes(data, std::min<std::size_t>(size, 40)))};
-    auto pdf = printoutPdf({PrintoutPart{std::string(bytes(data, size)), "footer", sheet}},
-                           size % 2 ? Paper::A4 : Paper::Letter, &problem, &pages, false);
+    PrintoutPart part{std::string(bytes(data, size)), "footer", sheet};
+    part.sheetsFromKeys = size % 4 >= 2;
+    auto pdf = printoutPdf({part}, size % 2 ? Paper::A4 : Paper::Letter, &problem, &pages, false);
     check(pdf ? pdf->compare(0, 5, "%PDF-") == 0 : !problem.empty());
 }
 
