@@ -4,6 +4,7 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -80,6 +81,8 @@ void walk(xmlNode* node, HtmlText& result) {
     }
 }
 
+void ignoreFault(void*, const char*, ...) {}
+
 // Text with no markup and no entity, in printable ASCII, comes out of the
 // parser as one text node: only its blanks change. Most questions are
 // such text, and a parser and a document for each would be most of an
@@ -102,6 +105,7 @@ HtmlText htmlToText(std::string_view html) {
     } else {
         // libxml2 counts in int; text beyond that is no question's.
         if (html.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return result;
+        LibxmlQuiet quiet;
         std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
             htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
                            HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
@@ -113,3 +117,9 @@ HtmlText htmlToText(std::string_view html) {
     if (!result.text.empty() && result.text.front() == ' ') result.text.erase(0, 1);
     return result;
 }
+
+LibxmlQuiet::LibxmlQuiet() : context_(xmlGenericErrorContext), handler_(xmlGenericError) {
+    xmlSetGenericErrorFunc(nullptr, ignoreFault);
+}
+
+LibxmlQuiet::~LibxmlQuiet() { xmlSetGenericErrorFunc(context_, handler_); }

@@ -138,6 +138,7 @@ public:
     ImportResult read(std::string_view text) {
         if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
             return unreadable(1, 1, "the file is larger than the XML reader takes (2 GB)");
+        LibxmlQuiet quiet;
         std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
             xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES | XML_PARSE_NOERROR |
