@@ -85,19 +85,21 @@ void records(const std::uint8_t* data, std::size_t size) {
 // Any printer stream renders to a PDF, or is refused with a reason. The
 // PDF stays in memory and uncompressed: writing and syncing a file, and
 // setting zlib up for every page, would be most of the time, and neither is
-// our code. A sheet is drawn only where the stream has an answer sheet page,
-// and what it draws hangs on the stream only through its test line: its
-// drawing for every length of key (up to 150 rows of bubbles and a QR code
-// to match) is read back by the PDF tests, so here a key of a few questions
-// keeps the run on the stream and not on bubbles. Half the runs read the
-// stream as a kept printer file, looking for key pages after each sheet.
+// our code. The stream comes as the program gives it, either as a test
+// just printed, whose sheet is known, or as a kept printer file, whose
+// sheets are found from the key page after each. The sheet's drawing hangs
+// on the stream only through its test line, and the PDF tests read it back
+// for every length of key (up to 150 rows of bubbles and a QR code to
+// match): here a key of a few questions keeps the run on the stream.
 void printout(const std::uint8_t* data, std::size_t size) {
     std::string problem;
     long pages = 0;
-    SheetPrint sheet{{"FUZZ", 'A', std::string(size % 10 + 1, 'C'), {}, {}},
-                     std::string(bytes(data, std::min<std::size_t>(size, 40)))};
-    PrintoutPart part{std::string(bytes(data, size)), "footer", sheet};
-    part.sheetsFromKeys = size % 4 >= 2;
+    PrintoutPart part{std::string(bytes(data, size)), "footer", std::nullopt};
+    if (size % 4 < 2)
+        part.sheet = SheetPrint{{"FUZZ", 'A', std::string(size % 10 + 1, 'C'), {}, {}},
+                                std::string(bytes(data, std::min<std::size_t>(size, 40)))};
+    else
+        part.sheetsFromKeys = true;
     auto pdf = printoutPdf({part}, size % 2 ? Paper::A4 : Paper::Letter, &problem, &pages, false);
     check(pdf ? pdf->compare(0, 5, "%PDF-") == 0 : !problem.empty());
 }

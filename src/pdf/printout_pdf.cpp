@@ -217,7 +217,7 @@ const char* const kUnicodeFonts[][2] = {
 
 // The text that shows a byte of the stream in the chosen font.
 std::string shown(const Fonts& fonts, unsigned char byte) {
-    if (!fonts.unicode) return std::string(1, toWinAnsi(byte));
+    if (!fonts.unicode()) return std::string(1, toWinAnsi(byte));
     if (byte < 128) return std::string(1, static_cast<char>(byte));
     std::string out;
     char32_t glyph = storedCodePage().toUnicode(byte);
@@ -226,9 +226,7 @@ std::string shown(const Fonts& fonts, unsigned char byte) {
 }
 
 Fonts chooseFonts(HPDF_Doc doc) {
-    Fonts fonts{HPDF_GetFont(doc, "Courier", "WinAnsiEncoding"), HPDF_GetFont(doc, "Courier-Bold", "WinAnsiEncoding"),
-                HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding"),
-                HPDF_GetFont(doc, "Helvetica-Bold", "WinAnsiEncoding")};
+    Fonts fonts(doc);
     if (storedCodePage().number() != 437) {
         for (const auto& pair : kUnicodeFonts) {
             if (!std::ifstream(pair[0]) || !std::ifstream(pair[1])) continue;
@@ -236,9 +234,7 @@ Fonts chooseFonts(HPDF_Doc doc) {
             const char* regular = HPDF_LoadTTFontFromFile(doc, pair[0], HPDF_TRUE);
             const char* bold = HPDF_LoadTTFontFromFile(doc, pair[1], HPDF_TRUE);
             if (!regular || !bold) break;
-            fonts.courier = HPDF_GetFont(doc, regular, "UTF-8");
-            fonts.courierBold = HPDF_GetFont(doc, bold, "UTF-8");
-            fonts.unicode = true;
+            fonts.useUnicode(HPDF_GetFont(doc, regular, "UTF-8"), HPDF_GetFont(doc, bold, "UTF-8"));
             break;
         }
     }
@@ -272,16 +268,16 @@ public:
         double width = PaperWidth(paper_);
         double baseline = kFooterBaseline;
         std::string count = "page " + std::to_string(k) + " of " + std::to_string(n);
-        double countWidth = textWidth(page, fonts_.helvetica, kFooterSize, count);
+        double countWidth = textWidth(page, fonts_.helvetica(), kFooterSize, count);
         double right = width - 2 * kMargin;
         // The footer starts and ends inside the sheet's corner marks.
         std::string left = toWinAnsiText(footer);
-        while (!left.empty() && 2 * kMargin + textWidth(page, fonts_.helvetica, kFooterSize, left) > right - countWidth - 12)
+        while (!left.empty() && 2 * kMargin + textWidth(page, fonts_.helvetica(), kFooterSize, left) > right - countWidth - 12)
             left.pop_back();
         HPDF_Page_SetGrayFill(page, 0.35f);
         HPDF_Page_BeginText(page);
-        if (!left.empty()) putText(page, fonts_.helvetica, kFooterSize, 2 * kMargin, baseline, left);
-        putText(page, fonts_.helvetica, kFooterSize, right - countWidth, baseline, count);
+        if (!left.empty()) putText(page, fonts_.helvetica(), kFooterSize, 2 * kMargin, baseline, left);
+        putText(page, fonts_.helvetica(), kFooterSize, right - countWidth, baseline, count);
         HPDF_Page_EndText(page);
         HPDF_Page_SetGrayFill(page, 0);
     }
@@ -314,7 +310,7 @@ private:
                 if (runStart >= 0) run += ' ';
                 continue;
             }
-            HPDF_Font font = cell.bold ? fonts_.courierBold : fonts_.courier;
+            HPDF_Font font = cell.bold ? fonts_.courierBold() : fonts_.courier();
             if (runStart >= 0 && font != runFont) flush();
             if (runStart < 0) {
                 runStart = col;
@@ -326,7 +322,7 @@ private:
         const auto& over = p.overstrikes();
         for (auto it = over.lower_bound(line * kColumns); it != over.end() && it->first < (line + 1) * kColumns; ++it)
             for (const Strike& s : it->second)
-                drawText(page, s.bold ? fonts_.courierBold : fonts_.courier, line, it->first % kColumns,
+                drawText(page, s.bold ? fonts_.courierBold() : fonts_.courier(), line, it->first % kColumns,
                          shown(fonts_, s.byte));
     }
 
