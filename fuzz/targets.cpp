@@ -161,11 +161,18 @@ const FuzzTarget kFuzzTargets[] = {
     {"entry", entry, 256},
     {"console", console, 1024},
     {"records", records, 1024},
-    // Every form feed is a page of its own, and pages are what cost.
-    {"printout", printout, 512},
+    // Every form feed is a page of its own, and pages are what cost. 66 line
+    // feeds fill a page, 81 characters wrap a line, and a sheet page needs
+    // only its title: 256 bytes reach each of these and combine them. A key
+    // page that names a sheet's answers (100 numbered entries) takes more
+    // than 512 bytes, so no smaller limit loses it.
+    {"printout", printout, 256},
     {"sheet_code", sheetCode, 1024},
     {"aiken", aiken, 2048},
-    {"gift", gift, 2048},
+    // One question long enough to overflow every field of its records
+    // (three lines of text, five choices) takes some 600 bytes of GIFT;
+    // 1024 leave room for a second one run into it.
+    {"gift", gift, 1024},
     {"csv", csv, 2048},
     {"moodlexml", moodleXml, 2048},
     {nullptr, nullptr, 0},
