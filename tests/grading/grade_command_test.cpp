@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "bank/command_line.h"
 #include "bank/grading/grade.h"
 #include "grading/scans.h"
@@ -172,6 +175,27 @@ TEST(GradeCommand, AnnotatedSheetsShowRightWrongAndFlaggedInColour) {
     EXPECT_EQ(colourAround(layout.questions[2][2]), "orange");
     EXPECT_EQ(colourAround(layout.questions[3][0]), "none");
     pixDestroy(&pix);
+}
+
+TEST(GradeCommand, AnnotatedImagesOfScansOfOneNameAllStayAndNoLinkIsFollowed) {
+    TempDir dir;
+    SheetCode a = code('A', "AB", {});
+    ASSERT_EQ(mkdir("room1", 0755), 0);
+    ASSERT_EQ(mkdir("room2", 0755), 0);
+    ASSERT_TRUE(scans::writeScan("room1/s.png", {filled(a, "AB", "1")}, scans::FileType::Png, 200));
+    ASSERT_TRUE(scans::writeScan("room2/s.png", {filled(a, "BB", "2")}, scans::FileType::Png, 200));
+    ASSERT_EQ(mkdir("checked", 0755), 0);
+    dir.write("precious", "kept");
+    ASSERT_EQ(symlink("../precious", "checked/s-p1.png"), 0);
+    Outcome o = grade({"room1/s.png", "room2/s.png", "--annotate", "checked"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(dir.read("precious"), "kept");
+    for (const char* image : {"checked/s-p1.png", "checked/s-2-p1.png"}) {
+        struct stat st {};
+        ASSERT_EQ(lstat(image, &st), 0) << image;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << image;
+        EXPECT_EQ(dir.read(image).substr(1, 3), "PNG") << image;
+    }
 }
 
 TEST(GradeCommand, TheRealProgramPrintsTheCsvAndItsStatus) {

@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "files/replace_file.h"
+
 namespace {
 
 const cv::Scalar kRight(40, 160, 40);     // BGR
@@ -69,8 +71,17 @@ bool writePng(const std::string& path, const cv::Mat& bgr, std::string* problem)
             line[x] = pixel;
         }
     }
-    bool ok = pixWrite(path.c_str(), pix, IFF_PNG) == 0;
+    l_uint8* png = nullptr;
+    size_t size = 0;
+    bool encoded = pixWriteMem(&png, &size, pix, IFF_PNG) == 0;
     pixDestroy(&pix);
-    if (!ok) *problem = "cannot be written";
+    if (!encoded) {
+        *problem = "cannot be encoded";
+        return false;
+    }
+    std::string why;
+    bool ok = replaceFile(path, std::string_view(reinterpret_cast<const char*>(png), size), &why);
+    lept_free(png);
+    if (!ok) *problem = "cannot be written: " + why;
     return ok;
 }

@@ -12,5 +12,6 @@
 
 cv::Mat annotateSheet(const cv::Mat& grey, const SheetReading& reading, const JudgedSheet& judged);
 
-// Writes a colour image as PNG; false and why on failure.
+// Writes a colour image as PNG, whole or not at all, and never through a
+// link planted at `path`; false and why on failure.
 bool writePng(const std::string& path, const cv::Mat& bgr, std::string* problem);

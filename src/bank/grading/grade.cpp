@@ -3,6 +3,7 @@
 #include "bank/grading/grade.h"
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "bank/grading/annotate.h"
@@ -32,11 +33,15 @@ std::string flagList(const std::vector<std::string>& flags) {
     return joined;
 }
 
-// The annotated image's name: the scan's name and the page.
-std::string annotatedName(const std::string& dir, const std::string& scan, int page) {
-    return (std::filesystem::path(dir) / (std::filesystem::path(scan).stem().string() + "-p" + std::to_string(page) +
-                                          ".png"))
-        .string();
+// The annotated image's name: the scan's name and the page. Scans of the
+// same name from two folders (or a.pdf beside a.png) must not overwrite
+// each other's images in one run, so a name taken already gets a number.
+std::string annotatedName(const std::string& dir, const std::string& scan, int page, std::set<std::string>& taken) {
+    std::string stem = std::filesystem::path(scan).stem().string();
+    for (int n = 1;; ++n) {
+        std::string name = stem + (n > 1 ? "-" + std::to_string(n) : "") + "-p" + std::to_string(page) + ".png";
+        if (taken.insert(name).second) return (std::filesystem::path(dir) / name).string();
+    }
 }
 
 bool writeOut(const std::string& path, const std::string& bytes, const char* what, std::ostream& err) {
@@ -61,6 +66,7 @@ int runGrade(const GradeOptions& options, std::ostream& out, std::ostream& err) 
     csv << "file,page,version,student,right,questions,answers,flags\n";
     std::vector<GradedSheet> graded;
     Tally tally;
+    std::set<std::string> annotatedNames;
     for (const std::string& scan : options.scans) {
         std::string problem = forEachScanPage(scan, [&](int page, const cv::Mat& grey) {
             std::string where = printableReport(scan) + " page " + std::to_string(page);
@@ -86,7 +92,7 @@ int runGrade(const GradeOptions& options, std::ostream& out, std::ostream& err) 
                 for (size_t q = 0; q < sheet.key.size(); ++q) sheet.item.push_back(static_cast<int>(q) + 1);
             graded.push_back(std::move(sheet));
             if (!options.annotateDir.empty()) {
-                std::string path = annotatedName(options.annotateDir, scan, page), why;
+                std::string path = annotatedName(options.annotateDir, scan, page, annotatedNames), why;
                 if (!writePng(path, annotateSheet(grey, r, judged), &why)) {
                     err << "certprep-bank: " << printableReport(path) << " " << why << "\n";
                     tally.failed = true;
