@@ -85,20 +85,21 @@ void records(const std::uint8_t* data, std::size_t size) {
 // Any printer stream renders to a PDF, or is refused with a reason. The
 // PDF stays in memory and uncompressed: writing and syncing a file, and
 // setting zlib up for every page, would be most of the time, and neither is
-// our code. The stream comes as the program gives it, either as a test
-// just printed, whose sheet is known, or as a kept printer file, whose
-// sheets are found from the key page after each. The sheet's drawing hangs
-// on the stream only through its test line, and the PDF tests read it back
-// for every length of key (up to 150 rows of bubbles and a QR code to
-// match): here a key of a few questions keeps the run on the stream.
+// our code. The stream comes as the program hands it over: a test just
+// printed, whose sheet is known; a kept printer file, whose sheets are
+// found from the key page after each; or a stream alone. A gradable sheet
+// costs as much as a dozen stream pages, and what it draws hangs on the
+// stream only through its test line (the PDF tests read back sheets of every
+// length of key), so one length in eight draws it, with a key of a few
+// questions.
 void printout(const std::uint8_t* data, std::size_t size) {
     std::string problem;
     long pages = 0;
     PrintoutPart part{std::string(bytes(data, size)), "footer", std::nullopt};
-    if (size % 4 < 2)
-        part.sheet = SheetPrint{{"FUZZ", 'A', std::string(size % 10 + 1, 'C'), {}, {}},
+    if (size % 8 == 0)
+        part.sheet = SheetPrint{{"FUZZ", 'A', std::string(size / 8 % 10 + 1, 'C'), {}, {}},
                                 std::string(bytes(data, std::min<std::size_t>(size, 40)))};
-    else
+    else if (size % 8 >= 4)
         part.sheetsFromKeys = true;
     auto pdf = printoutPdf({part}, size % 2 ? Paper::A4 : Paper::Letter, &problem, &pages, false);
     check(pdf ? pdf->compare(0, 5, "%PDF-") == 0 : !problem.empty());
@@ -168,12 +169,16 @@ const FuzzTarget kFuzzTargets[] = {
     // than 512 bytes, so no smaller limit loses it.
     {"printout", printout, 256},
     {"sheet_code", sheetCode, 1024},
-    {"aiken", aiken, 2048},
-    // One question long enough to overflow every field of its records
-    // (three lines of text, five choices) takes some 600 bytes of GIFT;
-    // 1024 leave room for a second one run into it.
-    {"gift", gift, 1024},
-    {"csv", csv, 2048},
+    // Two questions, each full in every field (some 500 bytes of text), with
+    // room to spare.
+    {"aiken", aiken, 1024},
+    // The export writes each line and choice on its own, so a question full
+    // in every field breaks nothing that one full field does not: 512 bytes
+    // hold a question with its three lines of text full and two full
+    // choices, or two questions run together.
+    {"gift", gift, 512},
+    // As for Aiken.
+    {"csv", csv, 1024},
     {"moodlexml", moodleXml, 2048},
     {nullptr, nullptr, 0},
 };

@@ -31,8 +31,11 @@ campaign() {
   started=$(date +%s)
   # The processor time is kept beside the wall time: on a shared machine
   # the wall time says more about the neighbours than about the target.
+  # One process works on each corpus, so nothing else adds to it: -reload=0
+  # spares a listing of the directory every second, and a second run of
+  # every input it wrote itself.
   if CERTPREP_FUZZ_TARGET="$name" /usr/bin/time -f "%U %S" -o "$build/$name.time" \
-       "$exe" -runs="$runs" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       "$exe" -runs="$runs" -max_len="$max_len" -reload=0 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build/crashes/$name-" "$work" "${seeds[@]}" </dev/null >"$log" 2>&1; then
     local done_runs wall
     done_runs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
