@@ -90,16 +90,16 @@ void records(const std::uint8_t* data, std::size_t size) {
 // found from the key page after each; or a stream alone. A gradable sheet
 // costs as much as a dozen stream pages, and what it draws hangs on the
 // stream only through its test line (the PDF tests read back sheets of every
-// length of key), so one length in eight draws it, with a key of a few
-// questions.
+// length of key), so one length in 32 draws it, with a key of a few
+// questions. A quarter of the runs read the stream as a kept file.
 void printout(const std::uint8_t* data, std::size_t size) {
     std::string problem;
     long pages = 0;
     PrintoutPart part{std::string(bytes(data, size)), "footer", std::nullopt};
-    if (size % 8 == 0)
-        part.sheet = SheetPrint{{"FUZZ", 'A', std::string(size / 8 % 10 + 1, 'C'), {}, {}},
+    if (size % 32 == 0)
+        part.sheet = SheetPrint{{"FUZZ", 'A', std::string(size / 32 % 10 + 1, 'C'), {}, {}},
                                 std::string(bytes(data, std::min<std::size_t>(size, 40)))};
-    else if (size % 8 >= 4)
+    else if (size % 4 == 3)
         part.sheetsFromKeys = true;
     auto pdf = printoutPdf({part}, size % 2 ? Paper::A4 : Paper::Letter, &problem, &pages, false);
     check(pdf ? pdf->compare(0, 5, "%PDF-") == 0 : !problem.empty());

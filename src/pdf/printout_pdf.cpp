@@ -216,12 +216,20 @@ const char* const kUnicodeFonts[][2] = {
 };
 
 // The text that shows a byte of the stream in the chosen font.
+void appendShown(std::string& out, const Fonts& fonts, unsigned char byte) {
+    if (!fonts.unicode()) {
+        out += toWinAnsi(byte);
+    } else if (byte < 128) {
+        out += static_cast<char>(byte);
+    } else {
+        char32_t glyph = storedCodePage().toUnicode(byte);
+        appendUtf8(out, glyph == 0xA0 ? U' ' : glyph);
+    }
+}
+
 std::string shown(const Fonts& fonts, unsigned char byte) {
-    if (!fonts.unicode()) return std::string(1, toWinAnsi(byte));
-    if (byte < 128) return std::string(1, static_cast<char>(byte));
     std::string out;
-    char32_t glyph = storedCodePage().toUnicode(byte);
-    appendUtf8(out, glyph == 0xA0 ? U' ' : glyph);
+    appendShown(out, fonts, byte);
     return out;
 }
 
@@ -295,7 +303,9 @@ private:
     void drawLine(HPDF_Page page, int line, const Page& p) {
         int runStart = -1;
         HPDF_Font runFont = nullptr;
-        std::string run;
+        // Kept from line to line: a page has 66 of them.
+        std::string& run = run_;
+        run.clear();
         auto flush = [&] {
             if (runStart >= 0) {
                 while (!run.empty() && run.back() == ' ') run.pop_back();
@@ -316,7 +326,7 @@ private:
                 runStart = col;
                 runFont = font;
             }
-            run += shown(fonts_, cell.byte);
+            appendShown(run, fonts_, cell.byte);
         }
         flush();
         const auto& over = p.overstrikes();
@@ -330,6 +340,7 @@ private:
     const Fonts& fonts_;
     Paper paper_;
     PrintoutGeometry g_;
+    std::string run_;
 };
 
 std::string describe(const HaruError& error) {
