@@ -34,7 +34,7 @@ bool printTest(const std::string& pdf) {
     FaultRule faults;
     Printer printer(sink, faults);
     WrittenKey values{};
-    SheetCode code{"BENCH150", 'A', "", {}};
+    SheetCode code{"BENCH150", 'A', "", {}, {}};
     auto padded = [](std::string text, size_t width) { text.resize(width, ' '); return text; };
     for (int n = 1; n <= 150; ++n) {
         QuestionRecord q{padded("Question " + std::to_string(n) + ": which of these holds?", 65), padded("", 65),

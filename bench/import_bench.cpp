@@ -1,8 +1,9 @@
 // Import speed and memory of the real certprep-bank: a 10,000-question
-// file of each format (MB/s and peak memory), a 100 MB file (memory and the
-// one line for what the subject had no room for), and the inputs that once
-// took time growing with the square of their size, each at two sizes, so
-// that the second figure shows whether time grows in step with the input.
+// file of each format and encoding (MB/s and peak memory), the inputs that
+// once took time growing with the square of their size, each at two sizes,
+// so that the second figure shows whether time grows in step with the
+// input, and a 100 MB file of each kind, whose peak memory shows whether it
+// stays that of the small file.
 //
 //   import_bench <path to certprep-bank>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -75,8 +77,12 @@ std::string gift(int count) {
     return out;
 }
 
+const char* const kCsvHeader = "question,A,B,C,D,answer\r\n";
+const char* const kXmlStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+const char* const kXmlEnd = "</quiz>\n";
+
 std::string csv(int count) {
-    std::string out = "question,A,B,C,D,answer\r\n";
+    std::string out = kCsvHeader;
     for (int n = 1; n <= count; ++n) {
         out += "\"" + question(n) + "\"";
         for (int c = 0; c < 4; ++c) out += "," + choice(n, c);
@@ -86,7 +92,7 @@ std::string csv(int count) {
 }
 
 std::string moodleXml(int count) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+    std::string out = kXmlStart;
     for (int n = 1; n <= count; ++n) {
         out += "  <question type=\"multichoice\">\n    <name><text>Q" + std::to_string(n) +
                "</text></name>\n    <questiontext format=\"html\"><text><![CDATA[<p>" + question(n) +
@@ -96,7 +102,33 @@ std::string moodleXml(int count) {
                    "</text></answer>\n";
         out += "  </question>\n";
     }
-    return out + "</quiz>\n";
+    return out + kXmlEnd;
+}
+
+// The bench's text is ASCII, so each byte becomes its UTF-16LE unit.
+std::string utf16(const std::string& ascii) {
+    std::string out;
+    out.reserve(ascii.size() * 2);
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+std::string utf16Csv(int count) { return "\xFF\xFE" + utf16(csv(count)); }
+std::string utf16MoodleXml(int count) { return "\xFF\xFE" + utf16(moodleXml(count)); }
+
+// The ten thousand questions repeated to `bytes`, whole, inside the
+// format's start and end.
+void writeLarge(const std::string& path, const std::string& tenThousand, const std::string& start,
+                const std::string& end, size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    std::string_view body = tenThousand;
+    body = body.substr(start.size(), body.size() - start.size() - end.size());
+    out << start;
+    for (size_t written = start.size() + end.size(); written < bytes; written += body.size()) out << body;
+    out << end;
 }
 
 std::string repeated(const std::string& piece, size_t bytes) {
@@ -126,16 +158,33 @@ int main(int argc, char** argv) {
     std::string dir = mkdtemp(tmpl);
 
     std::printf("| Format | File | Import | Speed | Peak memory |\n|---|---|---|---|---|\n");
+    // The bank file, its text's start and end around the questions, and how
+    // it is read.
     const struct {
         const char* name;
         const char* file;
         std::string (*make)(int);
-    } formats[] = {{"Aiken", "bank.txt", aiken}, {"GIFT", "bank.gift", gift}, {"CSV", "bank.csv", csv},
-                   {"Moodle XML", "bank.xml", moodleXml}};
+        std::string start;
+        std::string end;
+        const char* encoding;
+    } formats[] = {
+        {"Aiken", "bank.txt", aiken, "", "", nullptr},
+        {"GIFT", "bank.gift", gift, "", "", nullptr},
+        {"CSV", "bank.csv", csv, kCsvHeader, "", nullptr},
+        {"Moodle XML", "bank.xml", moodleXml, kXmlStart, kXmlEnd, nullptr},
+        {"CSV in UTF-16", "bank16.csv", utf16Csv, "\xFF\xFE" + utf16(kCsvHeader), "", nullptr},
+        {"Moodle XML in UTF-16", "bank16.xml", utf16MoodleXml, "\xFF\xFE" + utf16(kXmlStart), utf16(kXmlEnd), nullptr},
+        {"Aiken, `--encoding ISO-8859-15`", "latin9.txt", aiken, "", "", "ISO-8859-15"},
+    };
+    auto importArgs = [](const auto& f, const char* subject) {
+        std::vector<std::string> args{"import", f.file, "--subject", subject, "--replace"};
+        if (f.encoding) args.insert(args.end(), {"--encoding", f.encoding});
+        return args;
+    };
     for (const auto& f : formats) {
         std::string text = f.make(10000);
         write(dir + "/" + f.file, text);
-        Run r = runBank(bank, dir, {"import", f.file, "--subject", "B", "--replace"});
+        Run r = runBank(bank, dir, importArgs(f, "B"));
         if (r.status > 1) std::fprintf(stderr, "import of %s ended with status %d\n", f.file, r.status);
         double mb = static_cast<double>(text.size()) / 1e6;
         std::printf("| %s, 10,000 questions | %.1f MB | %.0f ms | %.1f MB/s | %.1f MB |\n", f.name, mb,
@@ -162,14 +211,18 @@ int main(int argc, char** argv) {
         std::printf("| %s | %.0f ms | %.0f ms |\n", h.name, ms[0], ms[1]);
     }
 
-    std::string big = aiken(10000);
-    std::string file = dir + "/huge.txt";
-    {
-        std::ofstream out(file, std::ios::binary);
-        for (size_t written = 0; written < 100000000; written += big.size()) out << big;
+    // Files far past what a subject holds: the peak stays that of the small
+    // file when reading is bounded.
+    std::printf("\n| 100 MB file | Import | Speed | Peak memory | Status |\n|---|---|---|---|---|\n");
+    for (const auto& f : formats) {
+        std::string path = dir + "/" + f.file;
+        writeLarge(path, f.make(10000), f.start, f.end, 100'000'000);
+        Run r = runBank(bank, dir, importArgs(f, "HUGE"));
+        double mb = static_cast<double>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg()) / 1e6;
+        std::printf("| %s | %.1f s | %.1f MB/s | %.1f MB | %d |\n", f.name, r.seconds, mb / r.seconds, r.peakMb,
+                    r.status);
+        std::remove(path.c_str());
     }
-    Run r = runBank(bank, dir, {"import", "huge.txt", "--subject", "HUGE", "--replace"});
-    std::printf("\n100 MB Aiken file: %.1f s, peak memory %.1f MB, status %d\n", r.seconds, r.peakMb, r.status);
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "bank/formats/formats.h"
+#include "bank/text_encoding.h"
 #include "files/records.h"
 #include "paper/sheet_code.h"
 #include "pdf/printout_pdf.h"
@@ -155,6 +156,53 @@ void gift(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Gif
 void csv(const std::uint8_t* data, std::size_t size) { importer(BankFormat::Csv, data, size); }
 void moodleXml(const std::uint8_t* data, std::size_t size) { importer(BankFormat::MoodleXml, data, size); }
 
+// Hands `text` out `size` bytes at a time.
+TextPieces piecesOf(std::string_view text, size_t size) {
+    return [text, size](std::string& piece) mutable {
+        if (text.empty()) return false;
+        piece.append(text.substr(0, size));
+        text.remove_prefix(std::min(size, text.size()));
+        return true;
+    };
+}
+
+std::string seen(const ImportResult& r) {
+    std::string out = r.unreadable ? std::to_string(r.unreadable->line) + r.unreadable->reason : "";
+    for (const auto& q : r.questions) out += std::to_string(q.line) + q.bank.question.encode() + q.bank.answer.encode();
+    for (const auto& d : r.skipped) out += std::to_string(d.line) + d.reason;
+    for (const auto& d : r.warnings) out += std::to_string(d.line) + d.reason;
+    return out;
+}
+
+// The first byte sets the size of the pieces; however the XML parser is
+// handed the rest, it reads the same questions and the same faults.
+void moodleXmlPieces(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    std::string_view text = bytes(data + 1, size - 1);
+    check(seen(importMoodleXmlPieces(piecesOf(text, 1 + data[0] % 16))) == seen(importMoodleXml(text)));
+}
+
+// The first byte chooses an encoding and the size of the pieces; the rest
+// decodes in pieces to the same text, or fails at the same byte, as whole.
+void decoder(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    static const char* const kNames[] = {"UTF-16LE", "UTF-16BE", "UTF-8", "GB18030", "SHIFT_JIS", "UTF-32LE"};
+    std::string name = kNames[data[0] % 6];
+    size_t piece = 1 + data[0] / 6 % 8;
+    std::string_view text = bytes(data + 1, size - 1);
+    std::string whole, inPieces, wholeProblem, piecesProblem;
+    bool wholeOk = PieceDecoder::open(name, &wholeProblem)->decode(text, true, whole, &wholeProblem);
+    auto d = PieceDecoder::open(name, &piecesProblem);
+    bool piecesOk = true;
+    for (size_t at = 0; piecesOk && at <= text.size(); at += piece) {
+        bool last = at + piece >= text.size();
+        piecesOk = d->decode(text.substr(at, piece), last, inPieces, &piecesProblem);
+        if (last) break;
+    }
+    check(wholeOk == piecesOk);
+    check(wholeOk ? whole == inPieces : wholeProblem == piecesProblem);
+}
+
 }  // namespace
 
 const FuzzTarget kFuzzTargets[] = {
@@ -180,6 +228,8 @@ const FuzzTarget kFuzzTargets[] = {
     // As for Aiken.
     {"csv", csv, 1024},
     {"moodlexml", moodleXml, 2048},
+    {"moodlexml_pieces", moodleXmlPieces, 2048},
+    {"decoder", decoder, 512},
     {nullptr, nullptr, 0},
 };
 

@@ -100,18 +100,29 @@ std::string leaningLetter(const std::vector<ImportedQuestion>& questions) {
     return "";
 }
 
+// Categories as a tree: each after its parent, whatever order the file
+// wrote them in (Moodle writes some exports children first).
+bool comesBefore(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i <= a.size() && j <= b.size()) {
+        size_t ai = std::min(a.find('/', i), a.size()), bj = std::min(b.find('/', j), b.size());
+        int order = a.compare(i, ai - i, b, j, bj - j);
+        if (order != 0) return order < 0;
+        i = ai + 1;
+        j = bj + 1;
+    }
+    return a.size() < b.size();
+}
+
 int listCategories(const ImportResult& result, const ImportOptions& options, std::ostream& out) {
-    for (const CategoryCount& c : result.categories)
+    std::vector<CategoryCount> categories = result.categories;
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const CategoryCount& x, const CategoryCount& y) { return comesBefore(x.path, y.path); });
+    for (const CategoryCount& c : categories)
         out << (c.path.empty() ? "(top)" : c.path) << ": " << plural(static_cast<size_t>(c.questions), "question", "questions")
             << ", " << c.importable << " would come in\n";
     if (result.categories.empty()) out << options.file << ": no questions\n";
     return kExitOk;
-}
-
-// Whether the file can be opened for reading, before anything is touched.
-bool readWholeFileAllowed(const std::string& path) {
-    std::error_code ignored;
-    return !std::filesystem::is_directory(path, ignored) && std::ifstream(path, std::ios::binary).good();
 }
 
 }  // namespace
@@ -143,8 +154,9 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         }
         return listCategories(listed->result, options, out);
     }
-    if (!readWholeFileAllowed(options.file)) {
-        err << "certprep-bank: cannot read " << options.file << "\n";
+    // Before anything is touched.
+    if (std::string why = whyUnreadable(options.file); !why.empty()) {
+        err << "certprep-bank: cannot read " << options.file << ": " << why << "\n";
         return kExitFailed;
     }
 
@@ -207,6 +219,14 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         err << "certprep-bank: subjects are stored in code page " << storedCodePage().number()
             << "; CERTPREP_CODEPAGE chooses another for letters it lacks (866 for Cyrillic, 737 for Greek, 852 for "
                "Central Europe, 857 for Turkish)\n";
+    // Bytes that are no UTF-8 are taken for Windows-1252, the commonest
+    // guess; a file saved in another 8-bit encoding then shows other letters,
+    // and no code page mends that.
+    if (lacksLetters && file->encoding == "Windows-1252")
+        err << "certprep-bank: " << options.file
+            << " is not UTF-8 and was read as Windows-1252; if it was saved in another encoding, --encoding names it "
+               "(ISO-8859-2 or CP1250 for Central Europe, CP1251 or KOI8-R for Cyrillic, CP1253 for Greek, CP1254 for "
+               "Turkish)\n";
     if (result.questions.empty()) {
         out << "imported 0, skipped " << skipped << " from " << source << ": " << options.subject << " left unchanged\n";
         return kExitProblems;
@@ -334,7 +354,8 @@ int runPrint(const PrintOptions& options, std::ostream& out, std::ostream& err) 
     const std::string& stream = options.stream;
     auto bytes = readWholeFile(stream);
     if (!bytes) {
-        err << "certprep-bank: cannot read " << stream << "\n";
+        std::string why = whyUnreadable(stream);
+        err << "certprep-bank: cannot read " << stream << (why.empty() ? "" : ": " + why) << "\n";
         return kExitFailed;
     }
     std::string target = options.pdf;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "bank/text_encoding.h"
@@ -81,19 +82,71 @@ bool firstLineEnded(std::string_view text) {
     return false;
 }
 
-ImportResult importPieces(const std::string& path, BankFormat format, bool utf8, const ImportSettings& settings,
-                          size_t piece) {
+// How the file's bytes become text: as they are (UTF-8), byte by byte
+// (Windows-1252), or through iconv.
+struct Reading {
+    enum class Kind { Utf8, Windows1252, Iconv } kind = Kind::Utf8;
+    std::string encoding;   // as the summary names it, and as iconv knows it
+    size_t skip = 0;        // a byte-order mark before the text
+};
+
+// The file's text as UTF-8, a piece at a time.
+class FileText {
+public:
+    FileText(const std::string& path, const Reading& reading, size_t piece)
+        : in_(path, std::ios::binary), reading_(reading), piece_(piece) {
+        in_.seekg(static_cast<std::streamoff>(reading.skip));
+    }
+
+    bool open(std::string* problem) {
+        if (reading_.kind == Reading::Kind::Iconv) decoder_ = PieceDecoder::open(reading_.encoding, problem, reading_.skip);
+        return reading_.kind != Reading::Kind::Iconv || decoder_;
+    }
+
+    // Appends the next piece's text; false once the file is done, or at a
+    // fault, which fault() then names.
+    bool next(std::string& text) {
+        size_t before = text.size();
+        while (!done_ && text.size() == before) {
+            std::string bytes;
+            done_ = !readMore(in_, bytes, piece_);
+            if (reading_.kind == Reading::Kind::Utf8) text += bytes;
+            else if (reading_.kind == Reading::Kind::Windows1252) text += decodeWindows1252(bytes);
+            else if (!decoder_->decode(bytes, done_, text, &fault_)) {
+                text.resize(before);
+                done_ = failed_ = true;
+            }
+            // iconv hands out whole characters, so a mark is whole in the first.
+            if (!started_ && text.size() > before) {
+                started_ = true;
+                if (text.compare(before, 3, "\xEF\xBB\xBF") == 0) text.erase(before, 3);
+            }
+        }
+        return text.size() > before;
+    }
+
+    std::optional<std::string> fault() const { return failed_ ? std::optional(fault_) : std::nullopt; }
+
+private:
+    std::ifstream in_;
+    Reading reading_;
+    size_t piece_;
+    std::unique_ptr<PieceDecoder> decoder_;
+    bool done_ = false, started_ = false, failed_ = false;
+    std::string fault_;
+};
+
+ImportResult importPieces(FileText& text, BankFormat format, const ImportSettings& settings) {
     ImportResult result;
     result.room = settings.room;
-    std::ifstream in(path, std::ios::binary);
     std::string buffer;
     int lineOffset = 0;
     std::optional<CsvContext> context;
     for (bool more = true; more;) {
-        more = readMore(in, buffer, piece);
+        more = text.next(buffer);
         if (format == BankFormat::Csv && !context) {
             if (more && !firstLineEnded(buffer)) continue;
-            context = csvContext(utf8 ? std::string(buffer) : decodeWindows1252(buffer));
+            context = csvContext(buffer);
         }
         size_t cut = !more ? buffer.size()
                      : format == BankFormat::Csv ? csvCompleteRows(buffer, context->separator)
@@ -104,12 +157,46 @@ ImportResult importPieces(const std::string& path, BankFormat format, bool utf8,
         rest.room = settings.room > result.questions.size() ? settings.room - result.questions.size() : 0;
         // The first piece reads its own start, as the whole file would.
         if (format == BankFormat::Csv && lineOffset > 0) rest.csv = context;
-        std::string text = utf8 ? std::string(done) : decodeWindows1252(done);
-        append(result, importQuestions(format, text, rest), lineOffset);
+        append(result, importQuestions(format, done, rest), lineOffset);
         lineOffset += static_cast<int>(std::count(done.begin(), done.end(), '\n'));
         buffer.erase(0, cut);
     }
     return result;
+}
+
+// The encoding an XML declaration at the head names, when it is one that
+// the bytes themselves do not tell; empty otherwise. A byte-order mark
+// tells, and wins. A declaration that can be read here is in ASCII's
+// letters, so one naming UTF-16 or UTF-32 cannot be true, and UTF-8 is
+// found out anyway.
+std::string declaredEncoding(std::string_view head) {
+    if (head.substr(0, 5) != "<?xml") return "";
+    std::string_view declaration = head.substr(0, head.find("?>"));
+    size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return "";
+    at = declaration.find_first_not_of(" \t\r\n", at + 8);
+    if (at == std::string_view::npos || declaration[at] != '=') return "";
+    at = declaration.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string_view::npos || (declaration[at] != '"' && declaration[at] != '\'')) return "";
+    size_t close = declaration.find(declaration[at], at + 1);
+    if (close == std::string_view::npos) return "";
+    std::string name(declaration.substr(at + 1, close - at - 1));
+    return upperCased(name).rfind("UTF", 0) == 0 ? "" : name;
+}
+
+// The text of the file's head, enough to tell its format by.
+std::string headText(const std::string& head, const Reading& reading) {
+    std::string text;
+    if (reading.kind == Reading::Kind::Iconv) {
+        std::string ignored;
+        if (auto decoder = PieceDecoder::open(reading.encoding, &ignored))
+            decoder->decode(std::string_view(head).substr(reading.skip), false, text, &ignored);
+        return text;
+    }
+    // A sequence the head cuts at its end is no fault.
+    std::string_view start = head;
+    while (!start.empty() && (static_cast<unsigned char>(start.back()) & 0x80)) start.remove_suffix(1);
+    return isValidUtf8(start) ? head : decodeWindows1252(head);
 }
 
 }  // namespace
@@ -117,41 +204,45 @@ ImportResult importPieces(const std::string& path, BankFormat format, bool utf8,
 std::optional<FileImport> importFile(const std::string& path, std::optional<BankFormat> format,
                                      const std::string& encoding, const ImportSettings& settings,
                                      std::string* problem, size_t piece) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *problem = "cannot read " + path;
-        return std::nullopt;
-    }
     std::string head;
-    readMore(in, head, 1 << 16);
-    bool utf16 = head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (std::string why = whyUnreadable(path); !in || !why.empty()) {
+            *problem = "cannot read " + path + (why.empty() ? "" : ": " + why);
+            return std::nullopt;
+        }
+        readMore(in, head, 1 << 16);
+    }
+    Reading reading;
+    bool decided = true;
+    if (!encoding.empty()) reading = {Reading::Kind::Iconv, encoding, 0};
+    else if (head.rfind("\xFF\xFE", 0) == 0) reading = {Reading::Kind::Iconv, "UTF-16LE", 2};
+    else if (head.rfind("\xFE\xFF", 0) == 0) reading = {Reading::Kind::Iconv, "UTF-16BE", 2};
+    else decided = false;
     if (!format) format = formatOfFile(path);
-    if (!format && encoding.empty() && !utf16) {
-        // The head alone says the format; a sequence it cuts at its end is no fault.
-        std::string_view text = head;
-        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80)) text.remove_suffix(1);
-        format = sniffFormat(isValidUtf8(text) ? std::string(head) : decodeWindows1252(head));
-    }
-    FileImport file;
-    if (*format != BankFormat::MoodleXml && encoding.empty() && !utf16) {
+    if (!format) format = sniffFormat(headText(head, reading));
+    std::string declared = *format == BankFormat::MoodleXml && !decided ? declaredEncoding(head) : "";
+    if (!declared.empty()) reading = {Reading::Kind::Iconv, declared, 0};
+    else if (!decided) {
         bool utf8 = fileIsUtf8(path, piece);
-        file.format = *format;
-        file.encoding = utf8 ? "UTF-8" : "Windows-1252";
-        file.result = importPieces(path, *format, utf8, settings, piece);
-        return file;
+        reading = {utf8 ? Reading::Kind::Utf8 : Reading::Kind::Windows1252, utf8 ? "UTF-8" : "Windows-1252",
+                   head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3u : 0u};
     }
-    auto bytes = readWholeFile(path);
-    if (!bytes) {
-        *problem = "cannot read " + path;
-        return std::nullopt;
-    }
-    auto decoded = decodeText(std::move(*bytes), encoding, problem);
-    if (!decoded) {
+
+    FileText text(path, reading, piece);
+    if (!text.open(problem)) {
         *problem = path + ": " + *problem;
         return std::nullopt;
     }
-    file.format = format ? *format : sniffFormat(decoded->utf8);
-    file.encoding = decoded->encoding;
-    file.result = importQuestions(file.format, decoded->utf8, settings);
+    FileImport file;
+    file.format = *format;
+    file.encoding = reading.encoding;
+    file.result = *format == BankFormat::MoodleXml
+                      ? importMoodleXmlPieces([&](std::string& more) { return text.next(more); }, settings)
+                      : importPieces(text, *format, settings);
+    if (auto fault = text.fault()) {
+        *problem = path + ": " + *fault;
+        return std::nullopt;
+    }
     return file;
 }

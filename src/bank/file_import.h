@@ -1,9 +1,11 @@
 // A question file read and imported: its format and encoding as the user
 // names them or as the file shows them. Aiken, GIFT and CSV files are read
-// a piece at a time, cut where a question or row has ended, so that a file
-// of any size takes no more memory than a piece and the questions the
-// subject has room for. Moodle XML, UTF-16 and named encodings are read
-// whole.
+// a piece at a time, cut where a question or row has ended; Moodle XML is
+// handed to its streaming reader a piece at a time. UTF-16 and named
+// encodings are decoded a piece at a time too, so that a file of any size
+// takes no more memory than a piece, one question and the questions the
+// subject has room for. A Moodle XML file without a byte-order mark is
+// read in the encoding its declaration names, unless the user names one.
 #pragma once
 
 #include <optional>

@@ -1,42 +1,18 @@
-// Decoding goes through iconv in one pass over the whole text, so its time
-// grows with the file's size and nothing more.
+// Decoding goes through iconv in one pass, a piece at a time, so its time
+// grows with the file's size and its memory with the piece's.
 #include "bank/text_encoding.h"
 
-#include <iconv.h>
-
 #include <cerrno>
-#include <memory>
 
 namespace {
 
 // The whole of `bytes` from `from` to UTF-8; nullopt, with the offset of
 // the first byte that is not text in it, when it fails.
-std::optional<std::string> convert(std::string_view bytes, const std::string& from, std::string* problem) {
-    iconv_t cd = iconv_open("UTF-8", from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        *problem = "the encoding \"" + from + "\" is unknown (iconv -l lists those known)";
-        return std::nullopt;
-    }
-    std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+std::optional<std::string> convert(std::string_view bytes, const std::string& from, std::string* problem,
+                                   size_t offset = 0) {
+    auto decoder = PieceDecoder::open(from, problem, offset);
     std::string out;
-    out.resize(bytes.size() * 2 + 16);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    size_t done = 0;
-    while (inLeft > 0) {
-        char* outPtr = out.data() + done;
-        size_t outLeft = out.size() - done;
-        size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        done = out.size() - outLeft;
-        if (rc != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        *problem = "byte " + std::to_string(bytes.size() - inLeft + 1) + " is not text in " + from;
-        return std::nullopt;
-    }
-    out.resize(done);
+    if (!decoder || !decoder->decode(bytes, true, out, problem)) return std::nullopt;
     return out;
 }
 
@@ -65,6 +41,49 @@ std::string windows1252(std::string_view bytes) {
 }  // namespace
 
 std::string decodeWindows1252(std::string_view bytes) { return windows1252(bytes); }
+
+std::unique_ptr<PieceDecoder> PieceDecoder::open(const std::string& from, std::string* problem, size_t offset) {
+    iconv_t cd = iconv_open("UTF-8", from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        *problem = "the encoding \"" + from + "\" is unknown (iconv -l lists those known)";
+        return nullptr;
+    }
+    return std::unique_ptr<PieceDecoder>(new PieceDecoder(cd, from, offset));
+}
+
+PieceDecoder::~PieceDecoder() { iconv_close(cd_); }
+
+bool PieceDecoder::decode(std::string_view bytes, bool last, std::string& out, std::string* problem) {
+    std::string input = std::move(held_);
+    input.append(bytes);
+    char* in = input.data();
+    size_t inLeft = input.size();
+    while (inLeft > 0) {
+        size_t had = out.size();
+        out.resize(had + inLeft * 2 + 16);
+        char* outPtr = out.data() + had;
+        size_t outLeft = out.size() - had;
+        size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+        out.resize(out.size() - outLeft);
+        if (rc != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        // EINVAL: the bytes end inside a sequence, which the next piece finishes.
+        if (errno == EINVAL && !last) break;
+        *problem = "byte " + std::to_string(offset_ + (input.size() - inLeft) + 1) + " is not text in " + from_;
+        return false;
+    }
+    offset_ += input.size() - inLeft;
+    held_.assign(in, inLeft);
+    if (last) {
+        // A stateful encoding may owe a sequence that returns to its start.
+        char tail[16];
+        char* outPtr = tail;
+        size_t outLeft = sizeof tail;
+        iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
+        out.append(tail, sizeof tail - outLeft);
+    }
+    return true;
+}
 
 bool isValidUtf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
@@ -100,7 +119,7 @@ std::optional<DecodedText> decodeText(std::string owned, const std::string& enco
     if (mark) bytes.remove_prefix(3);
     else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
         std::string name = bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
-        auto text = convert(bytes.substr(2), name, problem);
+        auto text = convert(bytes.substr(2), name, problem, 2);
         if (!text) return std::nullopt;
         return DecodedText{std::move(*text), name};
     }

@@ -21,6 +21,10 @@ bool isSafeBaseName(const std::string& name);
 // NET for net.que), else the name itself, to be created.
 std::string resolveDataFile(const std::string& name);
 
+// Why a file cannot be opened for reading ("No such file or directory",
+// "Is a directory", ...), or "" when it can.
+std::string whyUnreadable(const std::string& path);
+
 // The whole content of a file; nullopt when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
 // The same, but a missing file reads as empty: false (and why) only for a

@@ -76,6 +76,26 @@ TEST(CommandLine, ExitStatusSaysDoneProblemsOrFailed) {
     EXPECT_EQ(bank({"check"}).status, 1);
 }
 
+TEST(CommandLine, AFileThatCannotBeReadSaysWhy) {
+    TempDir dir;
+    ASSERT_EQ(mkdir("folder.gift", 0755), 0);
+    const struct {
+        std::vector<const char*> args;
+        const char* said;
+    } cases[] = {
+        {{"import", "missing.gift", "-s", "X"}, "certprep-bank: cannot read missing.gift: No such file or directory\n"},
+        {{"import", "folder.gift", "-s", "X"}, "certprep-bank: cannot read folder.gift: Is a directory\n"},
+        {{"import", "folder.gift", "--list"}, "certprep-bank: cannot read folder.gift: Is a directory\n"},
+        {{"print", "missing.prn"}, "certprep-bank: cannot read missing.prn: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = bank(c.args);
+        EXPECT_EQ(o.status, 2) << c.said;
+        EXPECT_EQ(o.err, c.said);
+    }
+    EXPECT_FALSE(dir.exists("files.lst"));
+}
+
 TEST(CommandLine, EverySubcommandHasHelp) {
     for (const char* sub : {"import", "export", "check", "scores", "print"}) {
         Outcome o = bank({sub, "--help"});

@@ -176,6 +176,12 @@ TEST(ImportMoodleXml, CategoriesChooseWhatComesInAndListWritesNothing) {
               "Iota/Kappa/Lambda: 1 question, 1 would come in\n"
               "Iota/Mu: 1 question, 1 would come in\n");
     EXPECT_FALSE(dir.exists("files.lst"));
+    // An export that writes the children first still lists as a tree.
+    std::ostringstream reversed;
+    ImportOptions childrenFirst = o;
+    childrenFirst.file = kReal + "categories_reverse_order.xml";
+    ASSERT_EQ(runImport(childrenFirst, reversed, err), kExitOk) << err.str();
+    EXPECT_EQ(reversed.str(), "Sigma: 1 question, 0 would come in\nSigma/Tau: 1 question, 0 would come in\n");
 
     const struct {
         const char* category;

@@ -1,9 +1,13 @@
-// Whole real banks through the import command: a Windows-1252 CSV, a
-// Cyrillic GIFT bank in code page 866 whose right answers all stand first,
-// and the warning and the shuffle that answer it.
+// Whole real banks through the import command: every public file kept
+// beside this test, with what comes in, every reason a question stays out
+// and the text as it is stored; a Windows-1252 CSV, a Cyrillic GIFT bank in
+// code page 866 whose right answers all stand first, and the warning and
+// the shuffle that answer it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "bank/commands.h"
 #include "platform/code_page.h"
@@ -41,6 +45,15 @@ public:
         setStoredCodePage(*CodePage::named("437", &problem));
     }
 };
+
+// The subject written back as Aiken, the plainest view of what came in.
+std::string exported(const std::string& subject) {
+    std::ostringstream out, err;
+    ExportOptions o;
+    o.subject = subject;
+    runExport(o, out, err);
+    return out.str();
+}
 
 std::string rights(const std::string& answers) {
     std::string out;
@@ -133,4 +146,114 @@ TEST(RealFiles, TheCommandSniffsReportsAndRefusesAsAUserSeesIt) {
     EXPECT_EQ(out3.str(), "imported 1, skipped 0 from aiken, ISO-8859-2: PL holds 1 question, added to files.lst\n");
     QuestionRecord q = QuestionRecord::decode(dir.read("PL.que"));
     EXPECT_EQ(storedCodePage().decode(trimField(q.textLine(1))), "Koło?");
+}
+
+TEST(RealFiles, EachPublicFileComesInWithItsQuestionsAndItsReasons) {
+    const struct {
+        const char* file;
+        const char* codePage;
+        const char* summary;
+        size_t reasons;                      // lines on standard error
+        std::vector<std::string> someReasons;
+        std::vector<std::string> stored;     // as the subject exports to Aiken
+    } cases[] = {
+        {"gift_examples.txt", "437",
+         "imported 17, skipped 26 from gift, UTF-8: S holds 17 questions, added to files.lst\n", 26,
+         {"gift_examples.txt:14: not a multiple-choice question (short answer)",
+          "gift_examples.txt:55: not a multiple-choice question (matching)",
+          "gift_examples.txt:115: answer 2 gives partial credit", "gift_examples.txt:148: more than five choices (6)"},
+         {"Which answer equals 5?\nA. = 2 + 2\nB. = 2 + 3\nC. = 2 + 4\nANSWER: B\n",
+          "The American holiday of Thanksgiving is celebrated on the _____ Thursday of November.\n"}},
+        {"questions.gift.txt", "437",
+         "imported 4, skipped 5 from gift, UTF-8: S holds 4 questions, added to files.lst\n", 5,
+         {"questions.gift.txt:2: not a multiple-choice question (essay)",
+          "questions.gift.txt:22: answer 1 gives partial credit"},
+         {"What's between orange and green in the spectrum?\nA. yellow\nB. red\nC. blue\nANSWER: A\n"}},
+        {"questions_in_category.gift.txt", "437",
+         "imported 2, skipped 2 from gift, UTF-8: S holds 2 questions, added to files.lst\n", 2, {},
+         {"Listen to this greeting: What language is being spoken?\nA. English\nB. French\n",
+          "Moodle is an acronym for Modular Object-Oriented Dynamic Learning Environment.\nA. True\nB. False\nANSWER: A\n"}},
+        {"aiken_errors.txt", "437", "imported 2, skipped 3 from aiken, UTF-8: S holds 2 questions, added to files.lst\n", 3,
+         {"aiken_errors.txt:1: fewer than two choices", "aiken_errors.txt:5: the ANSWER line must name one letter",
+          "aiken_errors.txt:14: no ANSWER line"},
+         {"A second good question\nA. Incorrect (No space)\nB. Correct (No space)\nANSWER: B\n"}},
+        {"categories_reverse_order.xml", "437", "imported 0, skipped 2 from moodlexml, UTF-8: S left unchanged\n", 2,
+         {"categories_reverse_order.xml:14: not a multiple-choice question (essay)",
+          "categories_reverse_order.xml:51: not a multiple-choice question (short answer)"},
+         {}},
+        {"sample_questions_with_old_image_tag.xml", "437",
+         "imported 1, skipped 1 from moodlexml, UTF-8: S holds 1 question, added to files.lst\n", 2,
+         {"sample_questions_with_old_image_tag.xml:16: not a multiple-choice question (cloze)",
+          "sample_questions_with_old_image_tag.xml:36: warning: 1 image or file left out"},
+         {"This is a multichoice question with an image in the old \"image\" field that was used in Moodle 1.9\n"
+          "A. wrong answer\nB. another wrong answer\nC. right answer\nANSWER: C\n"}},
+        {"moodle_csv_plugin_sample.csv", "437",
+         "imported 8, skipped 2 from csv, UTF-8: S holds 8 questions, added to files.lst\n", 2,
+         {"moodle_csv_plugin_sample.csv:3: more than one right answer",
+          "moodle_csv_plugin_sample.csv:9: choice A has 58 characters, more than 57 (60 with its letter)"},
+         {"Which option of ls command used to view file inode number\nA. -l\nB. -o\nC. -a\nD. -i\nANSWER: D\n"}},
+        {"moodle_csv_plugin_sample.cp1252.csv", "437",
+         "imported 8, skipped 2 from csv, read as Windows-1252: S holds 8 questions, added to files.lst\n", 2,
+         {"moodle_csv_plugin_sample.cp1252.csv:3: more than one right answer"},
+         {"Which option of ls command used to view file inode number\nA. -l\nB. -o\nC. -a\nD. -i\nANSWER: D\n"}},
+        {"spanish_moodle_help.aiken.txt", "437",
+         "imported 1, skipped 1 from aiken, read as Windows-1252: S holds 1 question, added to files.lst\n", 1,
+         {"spanish_moodle_help.aiken.txt:8: more than five choices (6)"},
+         {"¿Cuál es la respuesta correcta a esta pregunta?\nA. ¿Es ésta?\nB. ¿O acaso esta otra?\n"
+          "C. ¿Posiblemente esta otra?\nD. ¡Entonces debe ser ésta!\nANSWER: D\n"}},
+        {"russian_moodle_help.gift", "866",
+         "imported 4, skipped 2 from gift, UTF-8: S holds 4 questions, added to files.lst\n", 2,
+         {"russian_moodle_help.gift:7: not a multiple-choice question (short answer)",
+          "russian_moodle_help.gift:9: not a multiple-choice question (numerical)"},
+         {"Кто похоронен в могиле Гранта?\nA. Грант\nB. Джефферсон\nC. никто\nANSWER: C\n",
+          "Грант _____ в могиле Гранта.\nA. похоронен\nB. погребен\nC. живет\nANSWER: B\n",
+          "мы станем студентами _____, и останемся студентами на всю жизнь.\n"}},
+        {"russian_moodle_help.aiken.txt", "866", "imported 0, skipped 1 from aiken, UTF-8: S left unchanged\n", 1,
+         {"russian_moodle_help.aiken.txt:1: choice A has 72 characters, more than 57 (60 with its letter)"}, {}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WithCodePage page(c.codePage);
+        Outcome in = import(c.file, "S");
+        std::string err = in.err;
+        for (size_t at; (at = err.find(kReal)) != std::string::npos;) err.erase(at, kReal.size());
+        EXPECT_EQ(in.status, kExitProblems) << c.file;
+        EXPECT_EQ(in.out, c.summary) << c.file;
+        EXPECT_EQ(static_cast<size_t>(std::count(err.begin(), err.end(), '\n')), c.reasons) << c.file << "\n" << err;
+        for (const std::string& reason : c.someReasons)
+            EXPECT_NE(err.find(reason + "\n"), std::string::npos) << c.file << ": " << reason << "\n" << err;
+        std::string aiken = c.stored.empty() ? "" : exported("S");
+        for (const std::string& text : c.stored) EXPECT_NE(aiken.find(text), std::string::npos) << c.file << "\n" << aiken;
+    }
+}
+
+TEST(RealFiles, AFileInAnotherEightBitEncodingIsToldHowToReadIt) {
+    // Moodle's Czech help kept its Aiken example in ISO-8859-2; taken for
+    // Windows-1252, its letters become others that code page 852 lacks.
+    TempDir dir;
+    WithCodePage page("852");
+    Outcome guessed = import("czech_moodle_help.aiken.txt", "CS");
+    EXPECT_EQ(guessed.status, kExitProblems);
+    EXPECT_EQ(guessed.out, "imported 0, skipped 2 from aiken, read as Windows-1252: CS left unchanged\n");
+    EXPECT_NE(guessed.err.find("czech_moodle_help.aiken.txt:1: choice C: \"\u00BE\" (U+00BE) has no code page 852 form\n"),
+              std::string::npos)
+        << guessed.err;
+    EXPECT_NE(guessed.err.find("certprep-bank: " + kReal +
+                               "czech_moodle_help.aiken.txt is not UTF-8 and was read as Windows-1252; if it was "
+                               "saved in another encoding, --encoding names it (ISO-8859-2 or CP1250 for Central "
+                               "Europe, CP1251 or KOI8-R for Cyrillic, CP1253 for Greek, CP1254 for Turkish)\n"),
+              std::string::npos)
+        << guessed.err;
+
+    std::ostringstream out, err;
+    ImportOptions o;
+    o.file = kReal + "czech_moodle_help.aiken.txt";
+    o.subject = "CS";
+    o.encoding = "ISO-8859-2";
+    EXPECT_EQ(runImport(o, out, err), kExitProblems);
+    EXPECT_EQ(out.str(), "imported 1, skipped 1 from aiken, ISO-8859-2: CS holds 1 question, added to files.lst\n");
+    EXPECT_EQ(err.str(), kReal + "czech_moodle_help.aiken.txt:8: more than five choices (6)\n");
+    EXPECT_EQ(exported("CS"),
+              "Která odpověď na tuto otázku je správná?\nA. Je to tato?\nB. Nebo tahle?\nC. Možná dokonce tato?\n"
+              "D. D je správně!\nANSWER: D\n\n");
 }

@@ -1,5 +1,5 @@
-// A Cyrillic bank, imported with CERTPREP_CODEPAGE=866, taken through the
-// real programs: the subject list and a review test in certprep, the
+// A real Cyrillic bank (the GIFT examples of Moodle's Russian help),
+// imported with CERTPREP_CODEPAGE=866, taken through the real programs: the subject list and a review test in certprep, the
 // question list of the editor, and a written test's PDF read back by
 // pdftotext. The program's own frames keep their line-drawing glyphs.
 #include <filesystem>
@@ -15,7 +15,7 @@
 namespace {
 
 const std::string kBin = std::string(CERTPREP_BINARY_DIR);
-const std::string kBank = std::string(CERTPREP_SOURCE_DIR) + "/tests/bank/real/russian.gift";
+const std::string kBank = std::string(CERTPREP_SOURCE_DIR) + "/tests/bank/real/russian_moodle_help.gift";
 
 TmuxOptions cyrillic() {
     TmuxOptions options;
@@ -26,10 +26,10 @@ TmuxOptions cyrillic() {
 // The first lines of the bank's questions, any of which a shuffled test
 // may show first.
 const std::vector<std::string> kFirstLines = {
-    "Столица России?", "Сколько дней в неделе?", "Самая длинная река Европы?", "Кто написал \"Войну и мир\"?",
-    "Сколько будет 7 + 8?", "Какая планета ближе всего к Солнцу?", "Что измеряется в амперах?",
-    "Сколько минут в часе?", "Какой океан самый большой?", "Москва - столица России.",
-    "Какой газ растения поглощают из воздуха?", "Какой цвет получится, если смешать синий и жёлтый?",
+    "Кто похоронен в могиле Гранта?",
+    "Грант _____ в могиле Гранта.",
+    "Грант похоронен в могиле Гранта.",
+    "Прежде чем начать изучать части нашего тела как младенцы, мы",
 };
 
 bool showsAQuestion(const std::string& screen) {
@@ -41,8 +41,10 @@ bool showsAQuestion(const std::string& screen) {
 void importBank(const TempDir& dir) {
     CommandResult r = runCommand("cd " + shellQuote(dir.path()) + " && CERTPREP_CODEPAGE=866 " + kBin +
                                  "/certprep-bank import " + shellQuote(kBank) +
-                                 " --subject RU --title 'Общие знания' --shuffle-choices");
-    ASSERT_EQ(r.status, 0) << r.output;
+                                 " --subject RU --title 'Общие знания' --shuffle-choices 2>&1");
+    // Its short-answer and numerical examples stay out, each named.
+    ASSERT_EQ(r.status, 1) << r.output;
+    ASSERT_NE(r.output.find("imported 4, skipped 2 from gift"), std::string::npos) << r.output;
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ TEST(CodePageE2E, ACyrillicBankShowsInAReviewTestAndTheEditor) {
     ASSERT_TRUE(t.waitForText("Type your first & last name:")) << t.lastScreen();
     t.type("Anna");
     t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Press <RETURN> for all 12 questions")) << t.lastScreen();
+    ASSERT_TRUE(t.waitForText("Press <RETURN> for all 4 questions")) << t.lastScreen();
     t.sendKey("Enter");
     ASSERT_TRUE(t.waitForText("How many seconds per question?")) << t.lastScreen();
     t.sendKey("Enter");
@@ -74,7 +76,7 @@ TEST(CodePageE2E, ACyrillicBankShowsInAReviewTestAndTheEditor) {
     t.sendKey("3");
     ASSERT_TRUE(t.waitForText("Общие знания")) << t.lastScreen();
     t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Столица России?")) << t.lastScreen();
+    ASSERT_TRUE(t.waitForText("Кто похоронен в могиле Гранта?")) << t.lastScreen();
     t.sendKeys({"Escape", "Escape"});
     ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
     t.sendKey("6");
@@ -103,7 +105,7 @@ TEST(CodePageE2E, AWrittenTestOfTheCyrillicBankPrintsItsLettersInThePdf) {
         if (e.path().extension() == ".pdf") pdf = e.path().string();
     ASSERT_FALSE(pdf.empty());
     std::string text = runCommand("pdftotext " + shellQuote(pdf) + " -").output;
-    for (const char* line : {"Столица России?", "Москва", "Какой океан самый большой?", "ANSWER SHEET"})
+    for (const char* line : {"Кто похоронен в могиле Гранта?", "Джефферсон", "студентами _____, и", "ANSWER SHEET"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     std::string fonts = runCommand("pdffonts " + shellQuote(pdf)).output;
     EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
@@ -111,7 +113,7 @@ TEST(CodePageE2E, AWrittenTestOfTheCyrillicBankPrintsItsLettersInThePdf) {
     // The printer stream turned into a PDF later reads the same way.
     CommandResult print = runCommand("cd " + shellQuote(dir.path()) + " && CERTPREP_CODEPAGE=866 " + kBin +
                                      "/certprep-bank print printer.prn -o again.pdf && pdftotext again.pdf -");
-    EXPECT_NE(print.output.find("Столица России?"), std::string::npos) << print.output;
+    EXPECT_NE(print.output.find("Кто похоронен в могиле Гранта?"), std::string::npos) << print.output;
 }
 
 TEST(CodePageE2E, AnUnknownCodePageIsOneErrorAtStart) {

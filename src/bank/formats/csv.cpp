@@ -155,31 +155,42 @@ std::string columnKey(const std::string& name) {
 struct Columns {
     int question = -1;
     std::vector<int> choices;   // in choice order
-    int answer = -1;
+    std::vector<int> answers;   // each names a right choice when it is filled
 };
 
 // The columns a header row names, when it names a question, two or more
 // choices and the answer.
 std::optional<Columns> headerColumns(const std::vector<std::string>& fields) {
     Columns c;
-    std::array<int, 5> choice;
-    choice.fill(-1);
+    std::array<int, 5> lettered, numbered, answerNumbered;
+    lettered.fill(-1);
+    numbered.fill(-1);
+    answerNumbered.fill(-1);
     for (size_t k = 0; k < fields.size(); ++k) {
         std::string key = columnKey(fields[k]);
         int at = static_cast<int>(k);
         if (key == "question" || key == "questiontext") c.question = at;
         else if (key == "answer" || key == "correct" || key == "key" || key == "correctanswer" || key == "rightanswer")
-            c.answer = at;
-        else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'e') choice[static_cast<size_t>(key[0] - 'a')] = at;
+            c.answers = {at};
+        else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'e') lettered[static_cast<size_t>(key[0] - 'a')] = at;
         else
             for (const char* word : {"choice", "option", "answer"})
                 if (key.size() == std::string_view(word).size() + 1 && key.rfind(word, 0) == 0 && key.back() >= '1' &&
                     key.back() <= '5')
-                    choice[static_cast<size_t>(key.back() - '1')] = at;
+                    (word == std::string_view("answer") ? answerNumbered : numbered)[static_cast<size_t>(key.back() - '1')] = at;
     }
-    for (int at : choice)
-        if (at >= 0) c.choices.push_back(at);
-    if (c.question < 0 || c.answer < 0 || c.choices.size() < 2) return std::nullopt;
+    // Beside choices named A to D and no answer column, "Answer 1" and
+    // "Answer 2" hold the right letters (Moodle's CSV plugin writes so);
+    // elsewhere they are the choices.
+    bool lettersChoose = std::count_if(lettered.begin(), lettered.end(), [](int at) { return at >= 0; }) >= 2;
+    bool answersAreKeys = lettersChoose && c.answers.empty();
+    for (size_t k = 0; k < 5; ++k) {
+        if (answerNumbered[k] >= 0 && answersAreKeys) c.answers.push_back(answerNumbered[k]);
+        else if (answerNumbered[k] >= 0) numbered[k] = answerNumbered[k];
+    }
+    for (size_t k = 0; k < 5; ++k)
+        if (int at = lettered[k] >= 0 ? lettered[k] : numbered[k]; at >= 0) c.choices.push_back(at);
+    if (c.question < 0 || c.answers.empty() || c.choices.size() < 2) return std::nullopt;
     return c;
 }
 
@@ -272,25 +283,34 @@ ImportResult importCsv(std::string_view text, const ImportSettings& settings) {
         } else {
             c.question = 0;
             for (size_t k = 1; k + 1 < row.fields.size(); ++k) c.choices.push_back(static_cast<int>(k));
-            c.answer = static_cast<int>(row.fields.size() - 1);
+            c.answers = {static_cast<int>(row.fields.size() - 1)};
         }
         auto field = [&](int at) { return at < static_cast<int>(row.fields.size()) ? row.fields[static_cast<size_t>(at)] : std::string(); };
-        auto right = answerNumber(field(c.answer));
-        if (!right) {
+        std::vector<int> rights;
+        std::optional<std::string> wrong;
+        for (size_t k = 0; k < c.answers.size() && !wrong; ++k) {
+            std::string given = trimBlanks(folded(field(c.answers[k])));
+            // A second answer column left empty names nothing.
+            if (given.empty() && k > 0) continue;
+            if (auto right = answerNumber(given)) rights.push_back(*right);
+            else wrong = given.substr(0, 20);
+        }
+        if (wrong) {
             result.skipped.push_back({row.line, "the answer must be a letter from A to E or a number from 1 to 5, not \"" +
-                                                     trimBlanks(folded(field(c.answer))).substr(0, 20) + "\""});
+                                                     *wrong + "\""});
             continue;
         }
+        int right = rights.front();
         SourceQuestion source;
         source.line = row.line;
         source.text = questionLines(field(c.question));
         for (int at : c.choices) source.choices.push_back(folded(field(at)));
         while (!source.choices.empty() && trimBlanks(source.choices.back()).empty()) source.choices.pop_back();
-        if (*right > static_cast<int>(source.choices.size()) && source.choices.size() >= 2) {
-            result.skipped.push_back({row.line, std::string("answer ") + static_cast<char>('A' + *right - 1) + " names no choice"});
+        if (right > static_cast<int>(source.choices.size()) && source.choices.size() >= 2) {
+            result.skipped.push_back({row.line, std::string("answer ") + static_cast<char>('A' + right - 1) + " names no choice"});
             continue;
         }
-        source.right = {*right};
+        source.right = rights;
         addQuestion(result, source);
     }
     return result;

@@ -5,6 +5,7 @@
 // each can be checked to come back the same.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,12 @@ ImportResult importAiken(std::string_view text, const ImportSettings& settings =
 ImportResult importGift(std::string_view text, const ImportSettings& settings = {});
 ImportResult importCsv(std::string_view text, const ImportSettings& settings = {});
 ImportResult importMoodleXml(std::string_view text, const ImportSettings& settings = {});
+// A file's UTF-8 text a piece at a time: each call appends the next piece
+// to `text`; false when none is left.
+using TextPieces = std::function<bool(std::string& text)>;
+// The same, read as the pieces come, so that a file of any size takes the
+// memory of a piece and one question's tree.
+ImportResult importMoodleXmlPieces(const TextPieces& pieces, const ImportSettings& settings = {});
 ImportResult importQuestions(BankFormat format, std::string_view text, const ImportSettings& settings = {});
 
 std::string exportAikenQuestion(const BankQuestion& bank);

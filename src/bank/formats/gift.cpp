@@ -114,6 +114,20 @@ std::vector<std::string> textLines(std::string_view text, bool html, int* images
     return lines;
 }
 
+// The text after its format, "[html]" and the like, which Moodle writes
+// before a question and before each answer; html says whether tags follow.
+std::string_view withoutFormat(std::string_view text, bool* html) {
+    size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    if (start == text.size() || text[start] != '[') return text;
+    size_t close = text.find(']', start);
+    if (close == std::string_view::npos) return text;
+    std::string_view marker = text.substr(start, close + 1 - start);
+    if (marker != "[html]" && marker != "[moodle]" && marker != "[plain]" && marker != "[markdown]") return text;
+    *html = marker == "[html]" || marker == "[moodle]";
+    return text.substr(close + 1);
+}
+
 struct Answer {
     char mark;           // '=' or '~'
     std::string text;    // raw, feedback removed
@@ -255,14 +269,7 @@ private:
             while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
         }
         bool html = false;
-        if (!rest.empty() && rest.front() == '[') {
-            size_t close = rest.find(']');
-            std::string_view marker = rest.substr(0, close == std::string_view::npos ? 0 : close + 1);
-            if (marker == "[html]" || marker == "[moodle]" || marker == "[plain]" || marker == "[markdown]") {
-                html = marker == "[html]" || marker == "[moodle]";
-                rest.remove_prefix(marker.size());
-            }
-        }
+        rest = withoutFormat(rest, &html);
         size_t open = findUnescaped(rest, '{');
         if (open == std::string_view::npos) return skip(line, "not a multiple-choice question (description)"), std::nullopt;
         size_t close = findUnescaped(rest, '}', open + 1);
@@ -289,7 +296,10 @@ private:
         source.text = textLines(rest.substr(0, open), html, &images);
         auto after = textLines(rest.substr(close + 1), html, &images);
         if (!(after.size() == 1 && after.front().empty())) {
-            source.text.back() = trimBlanks(source.text.back() + " " + kGap + " " + after.front());
+            // Punctuation typed against the closing brace stays against the gap.
+            const std::string& next = after.front();
+            bool against = !next.empty() && std::string_view(".,;:!?)").find(next.front()) != std::string_view::npos;
+            source.text.back() = trimBlanks(source.text.back() + " " + kGap + (against ? "" : " ") + next);
             source.text.insert(source.text.end(), after.begin() + 1, after.end());
         }
         if (auto right = trueFalse(body)) {
@@ -306,7 +316,9 @@ private:
             if (a.weight && *a.weight > 0 && *a.weight < 100)
                 return skip(line, "answer " + std::to_string(k + 1) + " gives partial credit");
             if (a.mark == '=' || (a.weight && *a.weight >= 100)) source.right.push_back(static_cast<int>(k + 1));
-            source.choices.push_back(plainText(a.text, html, &images));
+            bool answerHtml = html;
+            std::string_view text = withoutFormat(a.text, &answerHtml);
+            source.choices.push_back(plainText(text, answerHtml, &images));
         }
         finish(source, images);
     }

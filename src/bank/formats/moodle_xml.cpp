@@ -2,14 +2,14 @@
 // elements, categories among them as questions of their own kind. Single-
 // answer multiple choice and true/false come in; every other kind is named
 // and skipped. The file is read by libxml2's streaming reader one question
-// at a time, so a bank of any size holds only one question's tree in
-// memory; HTML text is made plain by the HTML parser.
+// at a time, its text handed over a piece at a time, so a bank of any size
+// holds only a piece and one question's tree in memory; HTML text is made
+// plain by the HTML parser.
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -124,10 +124,38 @@ std::string kindName(const std::string& type) {
     return type;
 }
 
-int lineOf(std::string_view text, size_t at) {
-    if (at == std::string_view::npos) return 1;
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
+// Hands libxml2 the text as the pieces come. Each read is filled as far as
+// it asks, whatever the pieces' size: the parser's reports past the end of
+// the quiz depend on where its reads end, and so stay the same as for the
+// whole text.
+struct PieceInput {
+    const TextPieces& pieces;
+    std::string buffer;
+    size_t at = 0;
+    bool ended = false;
+    bool any = false;   // whether the text held anything at all
+
+    static int read(void* context, char* into, int wanted) {
+        auto* self = static_cast<PieceInput*>(context);
+        size_t given = 0;
+        size_t asked = static_cast<size_t>(std::max(wanted, 0));
+        while (given < asked) {
+            if (self->at == self->buffer.size()) {
+                if (self->ended) break;
+                self->buffer.clear();
+                self->at = 0;
+                self->ended = !self->pieces(self->buffer);
+                self->any = self->any || !self->buffer.empty();
+                continue;
+            }
+            size_t count = std::min(self->buffer.size() - self->at, asked - given);
+            std::copy_n(self->buffer.data() + self->at, count, into + given);
+            self->at += count;
+            given += count;
+        }
+        return static_cast<int>(given);
+    }
+};
 
 class MoodleReader {
 public:
@@ -135,18 +163,20 @@ public:
         result_.room = settings.room;
     }
 
-    ImportResult read(std::string_view text) {
-        if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
-            return unreadable(1, 1, "the file is larger than the XML reader takes (2 GB)");
+    ImportResult read(const TextPieces& pieces) {
+        PieceInput input{pieces, {}, 0, false, false};
         LibxmlQuiet quiet;
+        // The text comes decoded already, in the encoding the user named or
+        // the file showed, so a declaration in it must not decode it again.
         std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
-            xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
-                               XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES | XML_PARSE_NOERROR |
-                                   XML_PARSE_NOWARNING),
+            xmlReaderForIO(PieceInput::read, nullptr, &input, nullptr, "UTF-8",
+                           XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES | XML_PARSE_NOERROR |
+                               XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC),
             xmlFreeTextReader);
-        if (!reader) return unreadable(1, 1, "the file is empty");
+        if (!reader || !input.any) return unreadable(1, 1, "the file is empty");
         xmlTextReaderSetStructuredErrorHandler(reader.get(), onError, this);
         bool sawQuiz = false;
+        std::optional<Diagnostic> notQuiz;
         int rc = xmlTextReaderRead(reader.get());
         while (rc == 1 && !error_) {
             if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT) {
@@ -155,9 +185,15 @@ public:
             }
             int depth = xmlTextReaderDepth(reader.get());
             std::string name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader.get()));
-            if (depth == 0 && name != "quiz")
-                return unreadable(lineOf(text, text.find("<" + name)), 1,
-                                  "the file is XML but no Moodle quiz (<" + name + ">)");
+            if (depth == 0 && name != "quiz") {
+                // XML that is not well formed says so first, wherever the
+                // fault lies; only the whole file read tells.
+                if (!notQuiz)
+                    notQuiz = Diagnostic{static_cast<int>(xmlGetLineNo(xmlTextReaderCurrentNode(reader.get()))),
+                                         "column 1: the file is XML but no Moodle quiz (<" + name + ">)"};
+                rc = xmlTextReaderNext(reader.get());
+                continue;
+            }
             sawQuiz = sawQuiz || depth == 0;
             if (depth == 1 && name == "question") {
                 xmlNode* question = xmlTextReaderExpand(reader.get());
@@ -171,10 +207,9 @@ public:
         }
         if (error_ || rc < 0) {
             if (!error_) error_ = Diagnostic{0, "the XML is not well formed"};
-            result_.questions.clear();
-            result_.unreadable = error_;
-            return std::move(result_);
+            return unreadable(*error_);
         }
+        if (notQuiz) return unreadable(*notQuiz);
         if (!sawQuiz) return unreadable(1, 1, "no <quiz> element");
         return std::move(result_);
     }
@@ -190,9 +225,17 @@ private:
     }
 
     ImportResult unreadable(int line, int column, const std::string& why) {
-        result_.questions.clear();
-        result_.unreadable = Diagnostic{line, "column " + std::to_string(column) + ": " + why};
-        return std::move(result_);
+        return unreadable(Diagnostic{line, "column " + std::to_string(column) + ": " + why});
+    }
+
+    // Nothing of an unreadable file counts. How far the parser had read
+    // ahead of the questions taken when it met the fault depends on how the
+    // text was handed to it, so no question taken before it may show.
+    ImportResult unreadable(const Diagnostic& why) {
+        ImportResult result;
+        result.room = result_.room;
+        result.unreadable = why;
+        return result;
     }
 
     CategoryCount& category() {
@@ -255,6 +298,9 @@ private:
             source.choices.push_back(said);
         }
         if (type == "truefalse") source.choices = {"True", "False"};
+        // Moodle 1.9 kept a question's picture in an <image> of its own,
+        // and its exports still come in.
+        if (!trimBlanks(contentOf(child(question, "image"))).empty()) ++images;
         if (source.text.empty() && images > 0) return skip(line, "the question's text is only an image");
         if (images > 0)
             result_.warnings.push_back({line, std::to_string(images) + (images == 1 ? " image or file" : " images or files") +
@@ -286,7 +332,17 @@ std::string xmlEscaped(std::string_view text) {
 }  // namespace
 
 ImportResult importMoodleXml(std::string_view text, const ImportSettings& settings) {
-    return MoodleReader(settings).read(text);
+    bool given = false;
+    return MoodleReader(settings).read([&](std::string& piece) {
+        if (given) return false;
+        given = true;
+        piece.append(text);
+        return true;
+    });
+}
+
+ImportResult importMoodleXmlPieces(const TextPieces& pieces, const ImportSettings& settings) {
+    return MoodleReader(settings).read(pieces);
 }
 
 std::string moodleXmlPreamble(std::string_view title) {
