@@ -86,15 +86,23 @@ void records(const std::uint8_t* data, std::size_t size) {
 // Any printer stream renders to a PDF, or is refused with a reason. The
 // PDF stays in memory and uncompressed: writing and syncing a file, and
 // setting zlib up for every page, would be most of the time, and neither is
-// our code.
+// our code. The stream comes as the program hands it over: a test just
+// printed, whose sheet is known; a kept printer file, whose sheets are
+// found from the key page after each; or a stream alone. A gradable sheet
+// costs as much as a dozen stream pages, and what it draws hangs on the
+// stream only through its test line (the PDF tests read back sheets of every
+// length of key), so one length in 32 draws it, with a key of a few
+// questions. A quarter of the runs read the stream as a kept file.
 void printout(const std::uint8_t* data, std::size_t size) {
     std::string problem;
     long pages = 0;
-    // With a gradable sheet to draw, in case the stream holds an answer sheet page.
-    SheetPrint sheet{{"FUZZ", 'A', std::string(size % 150 + 1, 'C'), {}, {}},
-                     std::string(bytes(data, std::min<std::size_t>(size, 40)))};
-    auto pdf = printoutPdf({PrintoutPart{std::string(bytes(data, size)), "footer", sheet}},
-                           size % 2 ? Paper::A4 : Paper::Letter, &problem, &pages, false);
+    PrintoutPart part{std::string(bytes(data, size)), "footer", std::nullopt};
+    if (size % 32 == 0)
+        part.sheet = SheetPrint{{"FUZZ", 'A', std::string(size / 32 % 10 + 1, 'C'), {}, {}},
+                                std::string(bytes(data, std::min<std::size_t>(size, 40)))};
+    else if (size % 4 == 3)
+        part.sheetsFromKeys = true;
+    auto pdf = printoutPdf({part}, size % 2 ? Paper::A4 : Paper::Letter, &problem, &pages, false);
     check(pdf ? pdf->compare(0, 5, "%PDF-") == 0 : !problem.empty());
 }
 
@@ -202,12 +210,23 @@ const FuzzTarget kFuzzTargets[] = {
     {"entry", entry, 256},
     {"console", console, 1024},
     {"records", records, 1024},
-    // Every form feed is a page of its own, and pages are what cost.
-    {"printout", printout, 512},
+    // Every form feed is a page of its own, and pages are what cost. 66 line
+    // feeds fill a page, 81 characters wrap a line, and a sheet page needs
+    // only its title: 256 bytes reach each of these and combine them. A key
+    // page that names a sheet's answers (100 numbered entries) takes more
+    // than 512 bytes, so no smaller limit loses it.
+    {"printout", printout, 256},
     {"sheet_code", sheetCode, 1024},
-    {"aiken", aiken, 2048},
-    {"gift", gift, 2048},
-    {"csv", csv, 2048},
+    // Two questions, each full in every field (some 500 bytes of text), with
+    // room to spare.
+    {"aiken", aiken, 1024},
+    // The export writes each line and choice on its own, so a question full
+    // in every field breaks nothing that one full field does not: 512 bytes
+    // hold a question with its three lines of text full and two full
+    // choices, or two questions run together.
+    {"gift", gift, 512},
+    // As for Aiken.
+    {"csv", csv, 1024},
     {"moodlexml", moodleXml, 2048},
     {"moodlexml_pieces", moodleXmlPieces, 2048},
     {"decoder", decoder, 512},

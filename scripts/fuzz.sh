@@ -31,17 +31,24 @@ campaign() {
   started=$(date +%s)
   # The processor time is kept beside the wall time: on a shared machine
   # the wall time says more about the neighbours than about the target.
-  if CERTPREP_FUZZ_TARGET="$name" /usr/bin/time -f "%U %S" -o "$build/$name.time" \
-       "$exe" -runs="$runs" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # One process works on each corpus, so nothing else adds to it: -reload=0
+  # spares a listing of the directory every second, and a second run of
+  # every input it wrote itself.
+  # Every allocation records where it was made; a crash found here is
+  # replayed for the whole story (`CERTPREP_FUZZ_TARGET=<target>
+  # build-fuzz/fuzz/certprep_fuzz <input>`), so the campaign records
+  # only the nearest few callers, and every allocation costs less.
+  if CERTPREP_FUZZ_TARGET="$name" ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=5}" /usr/bin/time -f "%U %S" -o "$build/$name.time" \
+       "$exe" -runs="$runs" -max_len="$max_len" -reload=0 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build/crashes/$name-" "$work" "${seeds[@]}" </dev/null >"$log" 2>&1; then
     local done_runs wall
     done_runs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')
     wall=$(( $(date +%s) - started ))
     awk -v name="$name" -v runs="${done_runs:-0}" -v wall="$wall" '
       { cpu = $1 + $2
-        printf "fuzz %s: %d runs, %d s wall (%d per second), %.1f s processor (%d per second), no crash\n",
-               name, runs, wall, runs / (wall > 0 ? wall : 1), cpu, runs / (cpu > 0 ? cpu : 0.01) }' \
-      "$build/$name.time"
+        printf "fuzz %s: %d runs, %d s wall (%d per second), %.1f s processor (%d per second), load average %s, no crash\n",
+               name, runs, wall, runs / (wall > 0 ? wall : 1), cpu, runs / (cpu > 0 ? cpu : 0.01), load }' \
+      load="$(cut -d' ' -f1-3 /proc/loadavg)" "$build/$name.time"
   else
     echo "fuzz $name: CRASH (see $log and $build/crashes/)"
     tail -n 30 "$log"

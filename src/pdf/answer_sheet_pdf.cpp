@@ -65,8 +65,8 @@ void drawBubbles(HPDF_Page page, const Fonts& fonts, const std::vector<const Bub
     for (const Bubble* b : bubbles) {
         std::string label(1, b->label);
         auto& w = width[static_cast<unsigned char>(b->label) & 127];
-        if (w == 0) w = textWidth(page, fonts.helvetica, kBubbleTextSize, label);
-        putText(page, fonts.helvetica, kBubbleTextSize, b->centre.x - w / 2, flip.height - (b->centre.y + 2.1), label);
+        if (w == 0) w = textWidth(page, fonts.helvetica(), kBubbleTextSize, label);
+        putText(page, fonts.helvetica(), kBubbleTextSize, b->centre.x - w / 2, flip.height - (b->centre.y + 2.1), label);
     }
     HPDF_Page_EndText(page);
 }
@@ -84,12 +84,12 @@ std::string fitted(HPDF_Page page, const Fonts& fonts, double width, double* siz
 
 void drawHeader(HPDF_Page page, const Fonts& fonts, const SheetLayout& s, const SheetPrint& sheet, Flip flip) {
     HPDF_Page_BeginText(page);
-    putText(page, fonts.helveticaBold, 14, s.title.x, flip.height - s.title.y, "ANSWER SHEET");
-    putText(page, fonts.helveticaBold, 10, s.title.x, flip.height - (s.title.y + 16),
+    putText(page, fonts.helveticaBold(), 14, s.title.x, flip.height - s.title.y, "ANSWER SHEET");
+    putText(page, fonts.helveticaBold(), 10, s.title.x, flip.height - (s.title.y + 16),
             std::string("VERSION ") + sheet.code.version);
     const char* names[] = {"NAME:", "DATE:", "TEST:"};
     double ruleStart = s.fields[0].x + 34;
-    for (int i = 0; i < 3; ++i) putText(page, fonts.helvetica, 10, s.fields[i].x, flip.height - s.fields[i].y, names[i]);
+    for (int i = 0; i < 3; ++i) putText(page, fonts.helvetica(), 10, s.fields[i].x, flip.height - s.fields[i].y, names[i]);
     // The test's name comes from the data files, in their letters.
     double size = 9;
     std::string test = fitted(page, fonts, s.fieldRuleEnd - ruleStart - 2, &size, storedText(fonts, sheet.testLine));
@@ -98,7 +98,7 @@ void drawHeader(HPDF_Page page, const Fonts& fonts, const SheetLayout& s, const 
     const auto& digits = s.studentDigits;
     double gridMiddle = (digits[0][0].centre.x + digits[7][0].centre.x) / 2;
     std::string label = "STUDENT NUMBER";
-    putText(page, fonts.helvetica, 7, gridMiddle - textWidth(page, fonts.helvetica, 7, label) / 2,
+    putText(page, fonts.helvetica(), 7, gridMiddle - textWidth(page, fonts.helvetica(), 7, label) / 2,
             flip.height - (s.digitBoxTop - 3), label);
     HPDF_Page_EndText(page);
 
@@ -118,8 +118,8 @@ void drawRows(HPDF_Page page, const Fonts& fonts, const SheetLayout& s, Flip fli
     for (size_t q = 0; q < s.questions.size(); ++q) {
         const Bubble& a = s.questions[q][0];
         std::string number = std::to_string(q + 1) + ")";
-        double w = textWidth(page, fonts.helvetica, kRowNumberSize, number);
-        putText(page, fonts.helvetica, kRowNumberSize, a.centre.x - a.radius - 3 - w,
+        double w = textWidth(page, fonts.helvetica(), kRowNumberSize, number);
+        putText(page, fonts.helvetica(), kRowNumberSize, a.centre.x - a.radius - 3 - w,
                 flip.height - (a.centre.y + 3.2), number);
     }
     HPDF_Page_EndText(page);

@@ -73,9 +73,7 @@ std::optional<std::string> HaruDocument::bytes(std::string* problem) {
 }
 
 Fonts chooseFonts(HPDF_Doc doc) {
-    Fonts fonts{HPDF_GetFont(doc, "Courier", "WinAnsiEncoding"), HPDF_GetFont(doc, "Courier-Bold", "WinAnsiEncoding"),
-                HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding"),
-                HPDF_GetFont(doc, "Helvetica-Bold", "WinAnsiEncoding")};
+    Fonts fonts(doc);
     if (storedCodePage().number() != 437) {
         for (const auto& pair : kUnicodeFonts) {
             if (!std::ifstream(pair[0]) || !std::ifstream(pair[1])) continue;
@@ -83,9 +81,7 @@ Fonts chooseFonts(HPDF_Doc doc) {
             const char* regular = HPDF_LoadTTFontFromFile(doc, pair[0], HPDF_TRUE);
             const char* bold = HPDF_LoadTTFontFromFile(doc, pair[1], HPDF_TRUE);
             if (!regular || !bold) break;
-            fonts.courier = HPDF_GetFont(doc, regular, "UTF-8");
-            fonts.courierBold = HPDF_GetFont(doc, bold, "UTF-8");
-            fonts.unicode = true;
+            fonts.useUnicode(HPDF_GetFont(doc, regular, "UTF-8"), HPDF_GetFont(doc, bold, "UTF-8"));
             break;
         }
     }
@@ -99,23 +95,29 @@ std::string toWinAnsiText(std::string_view cp437) {
     return out;
 }
 
-std::string storedText(const Fonts& fonts, std::string_view stored) {
-    if (!fonts.unicode) return toWinAnsiText(stored);
-    std::string out;
-    out.reserve(stored.size());
-    for (char ch : stored) {
-        auto byte = static_cast<unsigned char>(ch);
-        // Control bytes show their glyphs, as on the screens; a blank of the
-        // code page's own (255 in most of them) is drawn as a plain one, as
-        // the printer stream draws it.
-        char32_t glyph = byte >= 32 && byte < 127 ? byte : storedCodePage().toUnicode(byte);
+void appendStoredByte(std::string& out, const Fonts& fonts, unsigned char byte) {
+    if (!fonts.unicode()) {
+        out += toWinAnsi(byte);
+    } else if (byte >= 32 && byte < 127) {
+        out += static_cast<char>(byte);
+    } else {
+        // Control bytes and DEL show their glyphs, as on the screens; a
+        // blank of the code page's own (255 in most of them) is drawn as a
+        // plain one, as the printer stream draws it.
+        char32_t glyph = storedCodePage().toUnicode(byte);
         appendUtf8(out, glyph == 0xA0 ? U' ' : glyph);
     }
+}
+
+std::string storedText(const Fonts& fonts, std::string_view stored) {
+    std::string out;
+    out.reserve(stored.size());
+    for (char ch : stored) appendStoredByte(out, fonts, static_cast<unsigned char>(ch));
     return out;
 }
 
 std::string utf8Text(const Fonts& fonts, std::string_view utf8) {
-    if (fonts.unicode) return std::string(utf8);
+    if (fonts.unicode()) return std::string(utf8);
     std::string out;
     for (size_t k = 0; k < utf8.size();) {
         auto c = static_cast<unsigned char>(utf8[k]);
@@ -136,7 +138,7 @@ std::string utf8Text(const Fonts& fonts, std::string_view utf8) {
 
 void dropLastCharacter(const Fonts& fonts, std::string& text) {
     if (text.empty()) return;
-    if (fonts.unicode)
+    if (fonts.unicode())
         while (text.size() > 1 && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
     text.pop_back();
 }

@@ -42,22 +42,41 @@ private:
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, Free> doc_;
 };
 
-struct Fonts {
-    HPDF_Font courier;
-    HPDF_Font courierBold;
-    HPDF_Font helvetica;
-    HPDF_Font helveticaBold;
+// Each font is made the first time something is drawn with it: libharu
+// measures every character of a font as it makes it, and most documents
+// draw with two of the four.
+class Fonts {
+public:
+    explicit Fonts(HPDF_Doc doc) : doc_(doc) {}
+    HPDF_Font courier() const { return made(courier_, "Courier"); }
+    HPDF_Font courierBold() const { return made(courierBold_, "Courier-Bold"); }
+    HPDF_Font helvetica() const { return made(helvetica_, "Helvetica"); }
+    HPDF_Font helveticaBold() const { return made(helveticaBold_, "Helvetica-Bold"); }
     // Courier knows only Western letters; a stored code page with others
     // (Cyrillic, Greek, Turkish...) has the stream, and every other text
     // from the data files, drawn with a TrueType font in UTF-8.
-    bool unicode = false;
-
+    bool unicode() const { return unicode_; }
     // The font for text from the data files (titles, names, dates): the
     // program's own words may keep Helvetica, these need the letters.
     HPDF_Font stored(bool bold = false) const {
-        if (unicode) return bold ? courierBold : courier;
-        return bold ? helveticaBold : helvetica;
+        if (unicode_) return bold ? courierBold() : courier();
+        return bold ? helveticaBold() : helvetica();
     }
+    void useUnicode(HPDF_Font regular, HPDF_Font bold) {
+        courier_ = regular;
+        courierBold_ = bold;
+        unicode_ = true;
+    }
+
+private:
+    HPDF_Font made(HPDF_Font& font, const char* name) const {
+        if (!font) font = HPDF_GetFont(doc_, name, "WinAnsiEncoding");
+        return font;
+    }
+
+    HPDF_Doc doc_;
+    mutable HPDF_Font courier_ = nullptr, courierBold_ = nullptr, helvetica_ = nullptr, helveticaBold_ = nullptr;
+    bool unicode_ = false;
 };
 
 // The standard fonts, and the TrueType ones when the stored code page is
@@ -69,6 +88,9 @@ std::string toWinAnsiText(std::string_view cp437);
 // Stored bytes as the text the stored font draws: UTF-8 through the
 // stored code page, or WinAnsi read as code page 437.
 std::string storedText(const Fonts& fonts, std::string_view stored);
+// One stored byte of the same, added to `out` (a line of the printout is
+// built in one buffer).
+void appendStoredByte(std::string& out, const Fonts& fonts, unsigned char byte);
 // UTF-8 as the text the stored font draws; WinAnsi keeps Latin-1 and shows
 // '?' for the rest.
 std::string utf8Text(const Fonts& fonts, std::string_view utf8);

@@ -1,6 +1,6 @@
 // The printer stream laid out the way a line printer would put it on
 // paper, then drawn with libharu. The layout keeps, for every cell of every
-// page, each character struck there and how often, so that overstrike
+// page, each character struck there and whether more than once, so that overstrike
 // comes out as it would on paper: the same character twice is bold, two
 // different characters are drawn over each other. A page of 66 lines by
 // 80 columns is scaled into the margins of the chosen paper, and pages are
@@ -39,18 +39,61 @@ constexpr double kFooterSize = 8;
 // descenders stay inside the line's own band.
 constexpr double kBaselineRaise = 3;
 
-struct Strike {
-    unsigned char byte;
-    int times;
+// The first character struck in a cell, and whether it was struck more
+// than once (bold).
+struct Cell {
+    unsigned char byte = 0;     // 0: nothing struck; control codes never are
+    bool bold = false;
+    bool empty() const { return byte == 0; }
 };
 
-// Everything struck in one cell, in the order first struck.
-using Cell = std::vector<Strike>;
-using Line = std::array<Cell, kColumns>;
+// A further character struck over a cell that already holds another one.
+struct Strike {
+    unsigned char byte;
+    bool bold;
+};
 
-struct Page {
-    std::vector<Line> lines = std::vector<Line>(kLinesPerPage);
-    bool printed = false;
+// Cells are plain values and only the rare overstruck cell has a list of
+// its own: a page is cleared and walked once for every page of the stream,
+// and a vector in each of its 5,280 cells made that most of the work.
+class Page {
+public:
+    const Cell& at(int line, int column) const { return cells_[line][column]; }
+    bool lineUsed(int line) const { return used_[line]; }
+    bool printed() const { return printed_; }
+    // Every further character struck, by line * kColumns + column, each cell's in the order first struck.
+    const std::map<int, std::vector<Strike>>& overstrikes() const { return over_; }
+
+    void strike(int line, int column, unsigned char c) {
+        printed_ = true;
+        used_[line] = true;
+        Cell& cell = cells_[line][column];
+        if (cell.empty()) {
+            cell.byte = c;
+        } else if (cell.byte == c) {
+            cell.bold = true;
+        } else {
+            auto& more = over_[line * kColumns + column];
+            auto same = std::find_if(more.begin(), more.end(), [&](const Strike& s) { return s.byte == c; });
+            if (same == more.end()) more.push_back({c, false});
+            else same->bold = true;
+        }
+    }
+    void markPrinted() { printed_ = true; }
+
+    void clear() {
+        for (int line = 0; line < kLinesPerPage; ++line)
+            if (used_[line]) cells_[line].fill(Cell{});
+        used_.fill(false);
+        over_.clear();
+        printed_ = false;
+    }
+
+private:
+    std::array<std::array<Cell, kColumns>, kLinesPerPage> cells_{};
+    std::array<bool, kLinesPerPage> used_{};
+    std::map<int, std::vector<Strike>> over_;   // by line * kColumns + column
+    bool printed_ = false;
 };
 
 // Follows the stream as the printer's carriage and paper would move, and
@@ -68,7 +111,7 @@ public:
     }
 
     void finish() {
-        if (page_.printed) eject_(page_);
+        if (page_.printed()) eject_(page_);
     }
 
 private:
@@ -91,16 +134,8 @@ private:
     }
 
     void strike(unsigned char c) {
-        page_.printed = true;
-        if (!keepCells_) return;
-        Cell& cell = page_.lines[line_][column_];
-        for (Strike& s : cell) {
-            if (s.byte == c) {
-                ++s.times;
-                return;
-            }
-        }
-        cell.push_back({c, 1});
+        if (keepCells_) page_.strike(line_, column_, c);
+        else page_.markPrinted();
     }
 
     void lineFeed() {
@@ -110,10 +145,9 @@ private:
     // A page the form feeds leave empty would come out of a printer as a
     // blank sheet; in the PDF it is no page at all.
     void newPage() {
-        if (page_.printed) {
+        if (page_.printed()) {
             eject_(page_);
-            if (keepCells_) page_ = Page();
-            page_.printed = false;
+            page_.clear();
         }
         line_ = 0;
     }
@@ -128,23 +162,25 @@ private:
 // The stream's answer sheet page is the one whose first words are its title.
 bool isAnswerSheetPage(const Page& p) {
     static constexpr std::string_view kTitle = "ANSWER SHEET";
-    for (const Line& line : p.lines) {
+    for (int line = 0; line < kLinesPerPage; ++line) {
+        if (!p.lineUsed(line)) continue;
         int first = 0;
-        while (first < kColumns && line[first].empty()) ++first;
+        while (first < kColumns && p.at(line, first).empty()) ++first;
         if (first == kColumns) continue;
         if (first + static_cast<int>(kTitle.size()) > kColumns) return false;
         for (size_t i = 0; i < kTitle.size(); ++i) {
-            const Cell& cell = line[first + static_cast<int>(i)];
-            if (cell.empty() || cell.front().byte != kTitle[i]) return false;
+            const Cell& cell = p.at(line, first + static_cast<int>(i));
+            if (cell.empty() || cell.byte != kTitle[i]) return false;
         }
         return true;
     }
     return false;
 }
 
-// The text that shows a byte of the stream in the chosen font.
 std::string shown(const Fonts& fonts, unsigned char byte) {
-    return storedText(fonts, std::string_view(reinterpret_cast<const char*>(&byte), 1));
+    std::string out;
+    appendStoredByte(out, fonts, byte);
+    return out;
 }
 
 class PageWriter {
@@ -165,7 +201,8 @@ public:
 
     void drawStreamPage(HPDF_Page page, const Page& p) {
         HPDF_Page_BeginText(page);
-        for (int line = 0; line < kLinesPerPage; ++line) drawLine(page, line, p.lines[line]);
+        for (int line = 0; line < kLinesPerPage; ++line)
+            if (p.lineUsed(line)) drawLine(page, line, p);
         HPDF_Page_EndText(page);
     }
 
@@ -200,10 +237,12 @@ private:
     // One printed line: runs of cells in the same font go out as one piece
     // of text, so a text extractor reads words and not single letters; a
     // second character struck over a cell is drawn on its own.
-    void drawLine(HPDF_Page page, int line, const Line& cells) {
+    void drawLine(HPDF_Page page, int line, const Page& p) {
         int runStart = -1;
         HPDF_Font runFont = nullptr;
-        std::string run;
+        // Kept from line to line: a page has 66 of them.
+        std::string& run = run_;
+        run.clear();
         auto flush = [&] {
             if (runStart >= 0) {
                 while (!run.empty() && run.back() == ' ') run.pop_back();
@@ -213,32 +252,32 @@ private:
             run.clear();
         };
         for (int col = 0; col < kColumns; ++col) {
-            const Cell& cell = cells[col];
+            const Cell& cell = p.at(line, col);
             if (cell.empty()) {
                 if (runStart >= 0) run += ' ';
                 continue;
             }
-            HPDF_Font font = cell.front().times > 1 ? fonts_.courierBold : fonts_.courier;
+            HPDF_Font font = cell.bold ? fonts_.courierBold() : fonts_.courier();
             if (runStart >= 0 && font != runFont) flush();
             if (runStart < 0) {
                 runStart = col;
                 runFont = font;
             }
-            run += shown(fonts_, cell.front().byte);
+            appendStoredByte(run, fonts_, cell.byte);
         }
         flush();
-        for (int col = 0; col < kColumns; ++col) {
-            const Cell& cell = cells[col];
-            for (size_t k = 1; k < cell.size(); ++k)
-                drawText(page, cell[k].times > 1 ? fonts_.courierBold : fonts_.courier, line, col,
-                         shown(fonts_, cell[k].byte));
-        }
+        const auto& over = p.overstrikes();
+        for (auto it = over.lower_bound(line * kColumns); it != over.end() && it->first < (line + 1) * kColumns; ++it)
+            for (const Strike& s : it->second)
+                drawText(page, s.bold ? fonts_.courierBold() : fonts_.courier(), line, it->first % kColumns,
+                         shown(fonts_, s.byte));
     }
 
     HPDF_Doc doc_;
     const Fonts& fonts_;
     Paper paper_;
     PrintoutGeometry g_;
+    std::string run_;
 };
 
 // The key a key page shows, question by question from 1 up to the last
@@ -247,20 +286,19 @@ private:
 std::string keyOfPage(const Page& p) {
     std::map<int, char> marked;
     int entries = 0;
-    for (const Line& line : p.lines) {
+    for (int line = 0; line < kLinesPerPage; ++line) {
+        if (!p.lineUsed(line)) continue;
         for (int start : {0, 27, 55}) {
             // "###) " and then five places three columns apart
             std::string number;
             for (int c = start; c < start + 3; ++c)
-                if (!line[c].empty() && line[c].front().byte != ' ') number += static_cast<char>(line[c].front().byte);
+                if (!p.at(line, c).empty() && p.at(line, c).byte != ' ') number += static_cast<char>(p.at(line, c).byte);
             if (number.empty() || number.size() > 3 || number.find_first_not_of("0123456789") != std::string::npos ||
-                line[start + 3].empty() || line[start + 3].front().byte != ')')
+                p.at(line, start + 3).byte != ')')
                 continue;
             ++entries;
-            for (int place = 0; place < 5; ++place) {
-                const Cell& cell = line[start + 5 + 3 * place];
-                if (!cell.empty() && cell.front().byte == '*') marked[std::stoi(number)] = static_cast<char>('A' + place);
-            }
+            for (int place = 0; place < 5; ++place)
+                if (p.at(line, start + 5 + 3 * place).byte == '*') marked[std::stoi(number)] = static_cast<char>('A' + place);
         }
     }
     // A key prints every number to 150; a page with a few such entries is

@@ -103,6 +103,9 @@ std::optional<CodePage> CodePage::named(std::string_view name, std::string* erro
 }
 
 std::optional<std::uint8_t> CodePage::fromUnicode(char32_t c) const {
+    // Every page keeps ASCII as it is (named() refuses one that does not),
+    // and most text is ASCII: no lookup for it.
+    if (c >= 32 && c < 127) return static_cast<std::uint8_t>(c);
     auto found = bytes_.find(c);
     if (found == bytes_.end()) return std::nullopt;
     return found->second;

@@ -152,6 +152,17 @@ TEST(ImportMoodleXml, AFileThatIsNoWellFormedXmlIsOneErrorAndNothingElse) {
     }
 }
 
+TEST(ImportMoodleXml, BytesTheReaderCannotDecodeLeaveStderrAlone) {
+    // Valid UTF-8, but its first bytes make libxml2 guess UCS-4, and its
+    // decoder then fails outside the reader's own error handler.
+    const std::string text("<\0\0\0verS\0-S \0\0ASAf", 18);
+    testing::internal::CaptureStderr();
+    ImportResult r = importMoodleXml(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(r.unreadable);
+    EXPECT_TRUE(r.questions.empty());
+}
+
 TEST(ImportMoodleXml, CategoriesChooseWhatComesInAndListWritesNothing) {
     TempDir dir;
     std::ostringstream out, err;

@@ -21,8 +21,8 @@ struct StoredCodePage {
 };
 
 Fonts fontsWith(bool unicode) {
-    Fonts fonts{};
-    fonts.unicode = unicode;
+    Fonts fonts(nullptr);   // the text helpers never draw
+    if (unicode) fonts.useUnicode(nullptr, nullptr);
     return fonts;
 }
 

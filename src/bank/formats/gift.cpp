@@ -24,6 +24,14 @@ constexpr const char* kSpecials = "~=#{}:\\";
 // Where the missing word goes in a sentence with text after the answers.
 constexpr const char* kGap = "_____";
 
+// The line without its blanks at either end, as trimBlanks makes it but
+// with no copy: every line of a file passes here.
+std::string_view trimmedView(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return line;
+}
+
 struct Block {
     int line = 0;
     std::string text;
@@ -38,8 +46,8 @@ void forEachBlock(std::string_view text, Take take) {
     Block current;
     LineReader lines(text);
     for (std::string_view line; lines.next(line);) {
-        std::string trimmed = trimBlanks(line);
-        if (trimmed.rfind("//", 0) == 0) continue;
+        std::string_view trimmed = trimmedView(line);
+        if (trimmed.substr(0, 2) == "//") continue;
         if (trimmed.empty()) {
             if (!current.text.empty()) take(current);
             current = Block();
@@ -208,8 +216,8 @@ size_t nextQuestionAt(std::string_view after) {
     while (nl != std::string_view::npos) {
         std::string_view line = after.substr(nl + 1);
         line = line.substr(0, line.find('\n'));
-        std::string t = trimBlanks(line);
-        if (t.rfind("::", 0) == 0 || t.rfind("$CATEGORY:", 0) == 0 || findUnescaped(line, '{') != std::string_view::npos)
+        std::string_view t = trimmedView(line);
+        if (t.substr(0, 2) == "::" || t.substr(0, 10) == "$CATEGORY:" || findUnescaped(line, '{') != std::string_view::npos)
             return nl + 1;
         nl = after.find('\n', nl + 1);
     }

@@ -61,8 +61,12 @@ std::optional<std::string> toBankText(const std::string& source, std::string* re
         plain.reserve(utf8.size());
         for (size_t i = 0; i < utf8.size();) {
             size_t start = i;
-            std::string one;
             unsigned char c = static_cast<unsigned char>(utf8[i]);
+            // ASCII has no plain form other than itself.
+            if (c < 0x80) {
+                plain += utf8[i++];
+                continue;
+            }
             size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
             i = std::min(utf8.size(), i + length);
             std::u32string lacking;

@@ -4,6 +4,7 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -80,19 +81,45 @@ void walk(xmlNode* node, HtmlText& result) {
     }
 }
 
+void ignoreFault(void*, const char*, ...) {}
+
+// Text with no markup and no entity, in printable ASCII, comes out of the
+// parser as one text node: only its blanks change. Most questions are
+// such text, and a parser and a document for each would be most of an
+// import. Other control codes and bytes past ASCII go to the parser, which
+// has its own ways with them.
+bool isPlainAscii(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        if (c < 0x20 || c > 0x7E || c == '<' || c == '&') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 HtmlText htmlToText(std::string_view html) {
     HtmlText result;
-    // libxml2 counts in int; text beyond that is no question's.
-    if (html.empty() || html.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return result;
-    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
-        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-                       HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
-        xmlFreeDoc);
-    if (!doc) return result;
-    walk(xmlDocGetRootElement(doc.get()), result);
+    if (isPlainAscii(html)) {
+        appendCollapsed(result.text, std::string(html).c_str());
+    } else {
+        // libxml2 counts in int; text beyond that is no question's.
+        if (html.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return result;
+        LibxmlQuiet quiet;
+        std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+            htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                           HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
+            xmlFreeDoc);
+        if (!doc) return result;
+        walk(xmlDocGetRootElement(doc.get()), result);
+    }
     while (!result.text.empty() && result.text.back() == ' ') result.text.pop_back();
     if (!result.text.empty() && result.text.front() == ' ') result.text.erase(0, 1);
     return result;
 }
+
+LibxmlQuiet::LibxmlQuiet() : context_(xmlGenericErrorContext), handler_(xmlGenericError) {
+    xmlSetGenericErrorFunc(nullptr, ignoreFault);
+}
+
+LibxmlQuiet::~LibxmlQuiet() { xmlSetGenericErrorFunc(context_, handler_); }

@@ -14,3 +14,19 @@ struct HtmlText {
 };
 
 HtmlText htmlToText(std::string_view html);
+
+// While one lives, libxml2 keeps its faults to itself. Some (bytes that
+// are no UTF-8) go past a parser's own handler to the library's global
+// one, which writes them to stderr under our diagnostics whatever the
+// parser's options; the parse fails and the caller says why in its words.
+class LibxmlQuiet {
+public:
+    LibxmlQuiet();
+    ~LibxmlQuiet();
+    LibxmlQuiet(const LibxmlQuiet&) = delete;
+    LibxmlQuiet& operator=(const LibxmlQuiet&) = delete;
+
+private:
+    void* context_;
+    void (*handler_)(void*, const char*, ...);
+};

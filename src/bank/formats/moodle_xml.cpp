@@ -165,6 +165,7 @@ public:
 
     ImportResult read(const TextPieces& pieces) {
         PieceInput input{pieces, {}, 0, false, false};
+        LibxmlQuiet quiet;
         // The text comes decoded already, in the encoding the user named or
         // the file showed, so a declaration in it must not decode it again.
         std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
