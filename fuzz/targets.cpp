@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <strings.h>
 
 #include "bank/formats/formats.h"
@@ -120,20 +121,29 @@ bool aikenCannotSay(const BankQuestion& bank) {
 }
 
 // Whatever the text, every question an importer holds fits its records,
-// and exporting it and importing the export gives the same records back.
+// and exporting them and importing the export gives the same records back.
+// The questions go out as one file, as export writes a subject: one
+// import of it costs far less than one per question, and a question whose
+// export runs into the next one's is caught too.
 void importer(BankFormat format, const std::uint8_t* data, std::size_t size) {
     ImportResult result = importQuestions(format, bytes(data, size));
     if (result.unreadable) check(result.questions.empty());
+    std::string exported = exportPreamble(format, "Fuzz");
+    std::vector<const BankQuestion*> sent;
     for (const auto& q : result.questions) {
         check(q.bank.question.encode().size() == QuestionRecord::kLength);
         check(q.bank.answer.encode().size() == AnswerRecord::kLength);
         check(q.bank.answer.correctChoice >= 1 && q.bank.answer.correctChoice <= 5);
         if (format == BankFormat::Aiken && aikenCannotSay(q.bank)) continue;
-        ImportResult again = importQuestions(
-            format, exportPreamble(format, "Fuzz") + exportQuestion(format, q.bank) + exportEnding(format));
-        check(again.questions.size() == 1);
-        check(again.questions[0].bank.question.encode() == q.bank.question.encode());
-        check(again.questions[0].bank.answer.encode() == q.bank.answer.encode());
+        exported += exportQuestion(format, q.bank);
+        sent.push_back(&q.bank);
+    }
+    if (sent.empty()) return;
+    ImportResult again = importQuestions(format, exported + exportEnding(format));
+    check(again.questions.size() == sent.size());
+    for (size_t k = 0; k < sent.size(); ++k) {
+        check(again.questions[k].bank.question.encode() == sent[k]->question.encode());
+        check(again.questions[k].bank.answer.encode() == sent[k]->answer.encode());
     }
 }
 
