@@ -231,10 +231,10 @@ const FuzzTarget kFuzzTargets[] = {
     // room to spare.
     {"aiken", aiken, 1024},
     // The export writes each line and choice on its own, so a question full
-    // in every field breaks nothing that one full field does not: 512 bytes
-    // hold a question with its three lines of text full and two full
-    // choices, or two questions run together.
-    {"gift", gift, 512},
+    // in every field breaks nothing that one full field does not: 320 bytes
+    // hold a question with its three lines of text full (195) and a full
+    // choice (57) in their braces, or two short questions run together.
+    {"gift", gift, 320},
     // As for Aiken.
     {"csv", csv, 1024},
     {"moodlexml", moodleXml, 2048},
