@@ -25,7 +25,7 @@ const char* const kTrickySubject =
     "Où est le café? Ça coûte 5 ½ ¢ — ñ ü ß\n"
     "A. Ici\nB. Là-bas\nC. Près\nD. Loin\nANSWER: D\n\n"
     "[html] is no format marker here\n"
-    "A. %50% of it\nB. a -> b\nC. // no comment\nANSWER: A\n\n"
+    "A. %50% of it\nB. a -> b\nC. // no comment\nD. [moodle] is no format marker either\nANSWER: A\n\n"
     "// Not a comment either\nA. x\nB. y\nANSWER: B\n\n"
     "Exactly sixty-five characters wide, this question line fills it.\n"
     "A. Exactly fifty-seven characters wide, this choice fills it\nB. short\nANSWER: B\n";

@@ -362,6 +362,9 @@ std::string exportGiftQuestion(const BankQuestion& bank) {
         // A choice that begins like a weight gets a weight of its own in
         // front, so that its text is read whole.
         if (choices[k].rfind('%', 0) == 0) out += right ? "%100%" : "%0%";
+        // And one that begins like a format marker, "[moodle]", is marked as
+        // plain text, as the question's text is.
+        else if (choices[k].rfind('[', 0) == 0) out += "[plain]";
         out += escaped(choices[k]) + "\n";
     }
     out += "}\n\n";
