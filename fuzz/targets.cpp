@@ -222,10 +222,10 @@ const FuzzTarget kFuzzTargets[] = {
     {"records", records, 1024},
     // Every form feed is a page of its own, and pages are what cost. 66 line
     // feeds fill a page, 81 characters wrap a line, and a sheet page needs
-    // only its title: 256 bytes reach each of these and combine them. A key
-    // page that names a sheet's answers (100 numbered entries) takes more
-    // than 512 bytes, so no smaller limit loses it.
-    {"printout", printout, 256},
+    // only its title: 224 bytes reach each of these and combine the first
+    // two (147). A key page that names a sheet's answers (100 numbered
+    // entries) takes more than 512 bytes, so no smaller limit loses it.
+    {"printout", printout, 224},
     {"sheet_code", sheetCode, 1024},
     // Two questions, each full in every field (some 500 bytes of text), with
     // room to spare.
