@@ -19,6 +19,7 @@
 #include "support/command.h"
 #include "support/harness.h"
 #include "support/pdf_reading.h"
+#include "support/pick_subject.h"
 #include "support/tmux.h"
 
 namespace {
@@ -86,18 +87,7 @@ TEST(CodePageE2E, ACyrillicBankShowsInAReviewTestAndTheEditor) {
     importBank(dir);
 
     Tmux t(kBin + "/certprep", dir.path(), cyrillic());
-    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
-    t.sendKey("1");
-    ASSERT_TRUE(t.waitForText("1 - Общие знания")) << t.lastScreen();
-    t.type("1");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Type your first & last name:")) << t.lastScreen();
-    t.type("Anna");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Press <RETURN> for all 4 questions")) << t.lastScreen();
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("How many seconds per question?")) << t.lastScreen();
-    t.sendKey("Enter");
+    ASSERT_NO_FATAL_FAILURE(startReviewTest(t, "Общие знания", 4, "Anna", ""));
     ASSERT_TRUE(t.waitFor(showsAQuestion)) << t.lastScreen();
     EXPECT_NE(t.lastScreen().find("╔═"), std::string::npos) << t.lastScreen();
     EXPECT_NE(t.lastScreen().find("A) "), std::string::npos) << t.lastScreen();
@@ -119,15 +109,7 @@ TEST(CodePageE2E, AWrittenTestOfTheCyrillicBankPrintsItsLettersInThePdf) {
     TempDir dir;
     importBank(dir);
     Tmux t(kBin + "/certprep", dir.path(), cyrillic());
-    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
-    t.sendKey("2");
-    ASSERT_TRUE(t.waitForText("1 - Общие знания")) << t.lastScreen();
-    t.type("1");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("how many questions do you want:")) << t.lastScreen();
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Do you want to add to this test (Y/N)?")) << t.lastScreen();
-    t.sendKey("n");
+    ASSERT_NO_FATAL_FAILURE(writeWrittenTest(t, "Общие знания"));
     ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
     t.sendKey("6");
     ASSERT_EQ(t.waitForExit(), 0) << t.lastScreen();

@@ -52,15 +52,7 @@ void AnswerAllWrong(Tmux& t) {
 
 // A written test of all questions, to switch fault skipping on.
 void PrintAWrittenTest(Tmux& t) {
-    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
-    t.sendKey("2");
-    ASSERT_TRUE(t.waitForText("1 - Algebra")) << t.lastScreen();
-    t.type("1");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("how many questions")) << t.lastScreen();
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("(Y/N)?")) << t.lastScreen();
-    t.type("n");
+    writeWrittenTest(t, "Algebra");
     ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
 }
 

@@ -11,6 +11,7 @@
 #include "support/command.h"
 #include "support/harness.h"
 #include "support/pdf_reading.h"
+#include "support/pick_subject.h"
 #include "support/tmux.h"
 #include "written/written_fixture.h"
 
@@ -26,17 +27,7 @@ TmuxOptions withPrinter(const std::string& printer) {
 }
 
 // Item 2, subject 1, all of its questions, no further subject.
-void writeATest(Tmux& t) {
-    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
-    t.sendKey("2");
-    ASSERT_TRUE(t.waitForText("1 - Subject A")) << t.lastScreen();
-    t.type("1");
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("how many questions do you want:")) << t.lastScreen();
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("Do you want to add to this test (Y/N)?")) << t.lastScreen();
-    t.sendKey("n");
-}
+void writeATest(Tmux& t) { writeWrittenTest(t, "Subject A"); }
 
 std::vector<std::string> pdfsIn(const TempDir& dir) {
     std::vector<std::string> out;
