@@ -216,10 +216,17 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     std::sort(skippedLines.begin(), skippedLines.end());
     size_t skipped = static_cast<size_t>(std::unique(skippedLines.begin(), skippedLines.end()) - skippedLines.begin()) +
                      result.overflow;
-    if (lacksLetters)
+    if (lacksLetters) {
+        // Only the others: the one in use is what lacks the letters.
+        const std::pair<int, const char*> others[] = {
+            {866, "Cyrillic"}, {737, "Greek"}, {852, "Central Europe"}, {857, "Turkish"}};
+        std::string offered;
+        for (const auto& [number, letters] : others)
+            if (number != storedCodePage().number())
+                offered += (offered.empty() ? "" : ", ") + std::to_string(number) + " for " + letters;
         err << "certprep-bank: subjects are stored in code page " << storedCodePage().number()
-            << "; CERTPREP_CODEPAGE chooses another for letters it lacks (866 for Cyrillic, 737 for Greek, 852 for "
-               "Central Europe, 857 for Turkish)\n";
+            << "; CERTPREP_CODEPAGE chooses another for letters it lacks (" << offered << ")\n";
+    }
     // Bytes that are no UTF-8 are taken for Windows-1252, the commonest
     // guess; a file saved in another 8-bit encoding then shows other letters,
     // and no code page mends that.

@@ -244,6 +244,10 @@ TEST(RealFiles, AFileInAnotherEightBitEncodingIsToldHowToReadIt) {
                                "Europe, CP1251 or KOI8-R for Cyrillic, CP1253 for Greek, CP1254 for Turkish)\n"),
               std::string::npos)
         << guessed.err;
+    // The code page in use is not offered again.
+    EXPECT_NE(guessed.err.find("for letters it lacks (866 for Cyrillic, 737 for Greek, 857 for Turkish)\n"),
+              std::string::npos)
+        << guessed.err;
 
     std::ostringstream out, err;
     ImportOptions o;
