@@ -8,58 +8,128 @@
 
 namespace {
 
-// A sheet whose empty bubbles read `empty` (their printed letters), with
-// rows given as text: '.' empty, 'X' filled, 'o' faint.
-SheetDarkness sheet(const std::vector<std::string>& rows, const std::string& student, double empty) {
-    auto level = [&](char c) { return c == 'X' ? 0.85 : c == 'o' ? empty + 0.3 * (1 - empty) : empty; };
+// One bubble as the scan shows it, by the kind of mark in it. Empty
+// bubbles hold their printed letter: some darkness and cover of their own.
+BubbleInk ink(char kind, double pencil = 0.42) {
+    BubbleInk b;
+    b.fill = 0.12;
+    b.cover = {0.14, 0.12, 0.10};
+    b.around.fill(0.05);
+    auto add = [&](double darkness, double share) {
+        b.fill += darkness * share;
+        for (size_t l = 0; l < kCoverLevels.size(); ++l)
+            if (darkness >= kCoverLevels[l]) b.cover[l] += share;
+    };
+    switch (kind) {
+    case 'X': add(0.9, 0.85); break;       // a pen fill
+    case 'p': add(pencil, 0.85); break;    // a pencil fill of this darkness
+    case 't': add(0.85, 0.24); break;      // a tick through the bubble
+    case 'x': add(0.85, 0.32); break;      // a cross
+    case 'd': add(0.85, 0.11); break;      // a small dot
+    case 'e': add(0.15, 0.85); break;      // an answer rubbed out
+    case 'o': b.around = {0.4, 0.45, 0.4, 0.1, 0.42, 0.38, 0.41, 0.35}; break;   // a ring drawn round it
+    case 'n': b.around[1] = 0.4; break;    // a neighbour's overfill just reaching it
+    }
+    return b;
+}
+
+// A sheet from rows of text, one character per bubble as in ink(), plus
+// empty rows so that the sheet has enough bubbles to learn from, and a
+// number ('?' a column with only a dot in it).
+SheetDarkness sheet(const std::vector<std::string>& rows, const std::string& number, double pencil = 0.42) {
     SheetDarkness d;
     for (const std::string& row : rows) {
-        std::array<double, 5> q{};
-        for (int k = 0; k < 5; ++k) q[k] = level(row[k]);
+        std::array<BubbleInk, 5> q;
+        for (size_t k = 0; k < 5; ++k) q[k] = ink(row[k], pencil);
         d.questions.push_back(q);
     }
-    for (int c = 0; c < 8; ++c)
-        for (int digit = 0; digit < 10; ++digit) d.studentDigits[c][digit] = empty;
-    for (size_t c = 0; c < student.size(); ++c) {
-        if (student[c] >= '0' && student[c] <= '9') d.studentDigits[c][student[c] - '0'] = 0.9;
-        if (student[c] == '?') d.studentDigits[c][3] = level('o');
+    for (auto& column : d.studentDigits) column.fill(ink('.'));
+    for (size_t c = 0; c < number.size(); ++c) {
+        if (number[c] >= '0' && number[c] <= '9') d.studentDigits[c][number[c] - '0'] = ink('X');
+        if (number[c] == '?') d.studentDigits[c][3] = ink('d');
     }
     return d;
 }
 
-TEST(JudgeSheet, AnswersFlagsAndStudentNumber) {
+std::string flagText(const JudgedSheet& j) {
+    std::string flags;
+    for (const std::string& f : j.flags) flags += (flags.empty() ? "" : " ") + f;
+    return flags;
+}
+
+TEST(JudgeSheet, MarksOfEveryKindReadOrFlagged) {
     const struct {
         std::vector<std::string> rows;
-        const char* student;
-        double empty;
-        const char* answers;
         const char* number;
+        const char* answers;
+        const char* student;
         const char* flags;
     } cases[] = {
-        {{"X....", ".X...", "....X"}, "20261213", 0.12, "ABE", "20261213", ""},
-        {{".....", "X.X..", ".o...", "o..X."}, "4711", 0.12, "-*-D", "4711", "q3B q4A"},
+        {{"X....", ".X...", "....X"}, "20261213", "ABE", "20261213", ""},
+        // Ticks and crosses through a bubble are answers.
+        {{"t....", "..x..", "...X."}, "4711", "ACD", "4711", ""},
+        // Two answers, none, a dot and a ring drawn round: the last two for
+        // a person to look at.
+        {{".....", "X.X..", ".d...", "o...."}, "", "-*--", "", "q2A q2C q3B q4A"},
+        // An answer rubbed out and another marked: no flag; a smudge alone
+        // may be a light mark, and is flagged.
+        {{"e.X..", "...e."}, "", "C-", "", "q2D"},
+        // A neighbour's overfill reaching one side does not make a ring.
+        {{"..n..", "X...."}, "", "-A", "", ""},
         // A number written in the middle of the grid, a blank column in it.
-        {{"..X.."}, "--12-4--", 0.05, "C", "12-4", ""},
-        {{"..X.."}, "1?", 0.2, "C", "1", "id2:3"},
-        {{"....."}, "", 0.1, "-", "", ""},
-        // Dark glyphs make a darker empty level; the same marks still read.
-        {{".X...", "...X."}, "99", 0.3, "BD", "99", ""},
+        {{"..X.."}, "--12-4--", "C", "12-4", ""},
+        // A column that did not read keeps its place, even at the start.
+        {{"..X.."}, "????8057", "C", "----8057", "id1:3 id2:3 id3:3 id4:3"},
+        {{"....."}, "", "-", "", ""},
     };
     for (const auto& c : cases) {
-        JudgedSheet j = judgeSheet(sheet(c.rows, c.student, c.empty));
-        std::string flags;
-        for (const std::string& f : j.flags) flags += (flags.empty() ? "" : " ") + f;
-        EXPECT_EQ(j.answers, c.answers) << c.answers;
-        EXPECT_EQ(j.student, c.number) << c.answers;
-        EXPECT_EQ(flags, c.flags) << c.answers;
+        std::vector<std::string> rows = c.rows;
+        rows.resize(std::max<size_t>(rows.size(), 40), ".....");
+        JudgedSheet j = judgeSheet(sheet(rows, c.number));
+        EXPECT_EQ(j.answers.substr(0, c.rows.size()), c.answers) << c.answers;
+        EXPECT_EQ(j.student, c.student) << c.answers;
+        EXPECT_EQ(flagText(j), c.flags) << c.answers;
     }
 }
 
-TEST(JudgeSheet, EmptyLevelIsTheMedianEvenWithManyMarks) {
-    // Every question answered and a full student number: the filled bubbles
-    // are still far fewer than the empty ones.
-    std::vector<std::string> rows(150, "X....");
-    EXPECT_NEAR(emptyLevel(sheet(rows, "12345678", 0.11)), 0.11, 1e-9);
+TEST(JudgeSheet, LightPencilReadsOnASheetOfItsOwn) {
+    // Every mark on the sheet is the same grey; from pencil at grey 150
+    // on paper 246 (0.42) down to lighter than any scan of it.
+    const struct {
+        double pencil;
+        const char* answers;
+        const char* flags;
+    } cases[] = {
+        {0.9, "ABC", ""},
+        {0.42, "ABC", ""},
+        {0.25, "ABC", ""},
+        // Lighter than the lowest level a pixel counts as ink at: only shade.
+        {0.15, "---", "q1A q2B q3C"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> rows = {"p....", ".p...", "..p.."};
+        rows.resize(40, ".....");
+        JudgedSheet j = judgeSheet(sheet(rows, "", c.pencil));
+        EXPECT_EQ(j.answers.substr(0, 3), c.answers) << c.pencil;
+        EXPECT_EQ(flagText(j), c.flags) << c.pencil;
+    }
+    // With dark pen on the same sheet, a rubbed-out mark stays unread.
+    std::vector<std::string> rows(40, "X....");
+    rows[5] = "e.X..";
+    JudgedSheet j = judgeSheet(sheet(rows, ""));
+    EXPECT_EQ(j.answers[5], 'C');
+    EXPECT_EQ(flagText(j), "");
+}
+
+TEST(JudgeSheet, APoorFitFlagsTheWholeSheet) {
+    std::vector<std::string> rows(40, "X....");
+    SheetDarkness d = sheet(rows, "");
+    EXPECT_EQ(flagText(judgeSheet(d)), "");
+    d.fitWorst = 2.5;
+    EXPECT_EQ(flagText(judgeSheet(d)), "fit");
+    d.fitWorst = 0.5;
+    d.fitAgreeing = 0.4;
+    EXPECT_EQ(flagText(judgeSheet(d)), "fit");
 }
 
 TEST(CountRight, OnlyTheKeysLetterCounts) {

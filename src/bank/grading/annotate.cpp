@@ -31,7 +31,6 @@ cv::Mat annotateSheet(const cv::Mat& grey, const SheetReading& r, const JudgedSh
     cv::Point2d a = imagePoint(r.pageToImage, r.layout.marks[0]);
     cv::Point2d b = imagePoint(r.pageToImage, r.layout.marks[1]);
     double scale = cv::norm(b - a) / (r.layout.marks[1].x - r.layout.marks[0].x);
-    MarkLevels levels{emptyLevel(r.darkness)};
     for (size_t q = 0; q < r.layout.questions.size() && q < judged.answers.size(); ++q) {
         char given = judged.answers[q];
         char key = q < r.code.key.size() ? r.code.key[q] : '-';
@@ -41,13 +40,13 @@ cv::Mat annotateSheet(const cv::Mat& grey, const SheetReading& r, const JudgedSh
             const Bubble& bubble = r.layout.questions[q][k];
             if (given == letter) ring(image, r, bubble, right ? kRight : kWrong, scale);
             else if (!right && key == letter) ring(image, r, bubble, kRight, scale * 0.6);
-            if (judgeBubble(r.darkness.questions[q][k], levels) == Mark::Faint)
+            if (q < judged.marks.size() && judged.marks[q][static_cast<size_t>(k)] == Mark::Faint)
                 ring(image, r, bubble, kFlagged, scale * 1.3);
         }
     }
     for (int col = 0; col < 8; ++col)
         for (int d = 0; d < 10; ++d) {
-            Mark mark = judgeBubble(r.darkness.studentDigits[col][d], levels);
+            Mark mark = judged.digitMarks[static_cast<size_t>(col)][static_cast<size_t>(d)];
             if (mark != Mark::Empty)
                 ring(image, r, r.layout.studentDigits[col][d], mark == Mark::Filled ? kRight : kFlagged, scale);
         }

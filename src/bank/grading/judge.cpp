@@ -1,63 +1,198 @@
-// Marks, answers and the student number from bubble darkness.
+// Marks, answers and the student number from the ink in each bubble.
+//
+// Every level is learnt from the sheet itself. The typical bubble is an
+// empty one (at most one in five of a question's is marked), so medians
+// give what an empty bubble and its surroundings look like on this sheet;
+// the clear marks give how dark this student's pen or pencil is, and from
+// that the level at which a pixel counts as ink. A bubble is filled when a
+// good share of its inside is inked: a full fill, a cross or a tick
+// through it. What is there but not enough (a dot, a ring drawn round the
+// bubble, a smudge) is flagged for a person instead of dropped.
 #include "bank/grading/judge.h"
 
 #include <algorithm>
 
-double emptyLevel(const SheetDarkness& darkness) {
-    std::vector<double> all;
-    for (const auto& q : darkness.questions) all.insert(all.end(), q.begin(), q.end());
-    for (const auto& column : darkness.studentDigits) all.insert(all.end(), column.begin(), column.end());
-    if (all.empty()) return 0;
-    auto middle = all.begin() + all.size() / 2;
-    std::nth_element(all.begin(), middle, all.end());
+namespace {
+
+// Share of a bubble's inside that must be inked, beyond its printed
+// letter, for the bubble to count as marked: a tick through it covers a
+// quarter, a cross a third, a fill nearly all.
+constexpr double kFilledCover = 0.17;
+// Below that, a mark that is there all the same: a dot, a short stroke.
+constexpr double kFaintCover = 0.05;
+// Darkness beyond an empty bubble's that a smudge or a very light mark adds.
+constexpr double kFaintShade = 0.07;
+// Ink drawn round a bubble: this much darker than around an empty one, in
+// at least kCircledEighths of the eighths around it. A neighbour's
+// overfilled bubble reaches one or two.
+constexpr double kAroundInk = 0.12;
+constexpr int kCircledEighths = 5;
+// A second filled bubble this much lighter than the first is taken as an
+// answer changed and rubbed out, and flagged.
+constexpr double kChangedRatio = 2.2;
+// Fewer bubbles than this learn too little on their own.
+constexpr size_t kEnoughToLearn = 40;
+constexpr size_t kEnoughRows = 8;
+// Rings further than this from where the fit puts them (points), or fewer
+// agreeing than this share, and the sheet as a whole is for a person.
+constexpr double kFitWorst = 1.6;
+constexpr double kFitAgreeing = 0.7;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    auto middle = v.begin() + static_cast<long>(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
     return *middle;
 }
 
-Mark judgeBubble(double darkness, const MarkLevels& levels) {
-    double span = std::max(1.0 - levels.empty, 0.05);
-    double fill = (darkness - levels.empty) / span;
-    if (fill >= levels.filled) return Mark::Filled;
-    if (fill >= levels.faint) return Mark::Faint;
-    return Mark::Empty;
+// The typical bubble of a set: the median of each measure.
+BubbleInk typical(const std::vector<const BubbleInk*>& set) {
+    BubbleInk t;
+    std::vector<double> v;
+    auto field = [&](auto get) {
+        v.clear();
+        for (const BubbleInk* b : set) v.push_back(get(*b));
+        return median(v);
+    };
+    t.fill = field([](const BubbleInk& b) { return b.fill; });
+    for (size_t l = 0; l < t.cover.size(); ++l) t.cover[l] = field([l](const BubbleInk& b) { return b.cover[l]; });
+    for (size_t s = 0; s < t.around.size(); ++s) t.around[s] = field([s](const BubbleInk& b) { return b.around[s]; });
+    return t;
 }
 
-namespace {
+std::vector<const BubbleInk*> questionBubbles(const SheetDarkness& d) {
+    std::vector<const BubbleInk*> all;
+    for (const auto& row : d.questions)
+        for (const BubbleInk& b : row) all.push_back(&b);
+    return all;
+}
 
-// The one filled bubble of a row: its index, -1 for none, -2 for several.
-// Faint bubbles are named in `faint`.
+std::vector<const BubbleInk*> digitBubbles(const SheetDarkness& d) {
+    std::vector<const BubbleInk*> all;
+    for (const auto& column : d.studentDigits)
+        for (const BubbleInk& b : column) all.push_back(&b);
+    return all;
+}
+
+struct RowOutcome {
+    int chosen = -1;             // -1 none, -2 several
+    std::vector<int> flagged;
+};
+
+// One row of bubbles, a question's or a number column's.
 template <size_t N>
-int readRow(const std::array<double, N>& row, const MarkLevels& levels, std::vector<int>* faint) {
-    int chosen = -1;
+RowOutcome judgeRow(const std::array<BubbleInk, N>& row, const BubbleInk& empty,
+                    const std::array<std::array<double, 8>, N>& around, const SheetModel& model,
+                    std::array<Mark, N>* marks) {
+    std::array<BubbleVerdict, N> verdict;
+    std::vector<int> filled;
     for (size_t k = 0; k < N; ++k) {
-        Mark mark = judgeBubble(row[k], levels);
-        if (mark == Mark::Faint) faint->push_back(static_cast<int>(k));
-        if (mark == Mark::Filled) chosen = chosen == -1 ? static_cast<int>(k) : -2;
+        verdict[k] = judgeBubble(row[k], empty, around[k], model);
+        (*marks)[k] = verdict[k].mark;
+        if (verdict[k].mark == Mark::Filled) filled.push_back(static_cast<int>(k));
     }
-    return chosen;
+    RowOutcome out;
+    if (filled.size() == 1) out.chosen = filled[0];
+    if (filled.size() > 1) {
+        std::sort(filled.begin(), filled.end(), [&](int a, int b) { return row[a].fill > row[b].fill; });
+        double first = row[filled[0]].fill - empty.fill, second = row[filled[1]].fill - empty.fill;
+        out.chosen = first >= kChangedRatio * second ? filled[0] : -2;
+        for (int k : filled)
+            if (k != out.chosen) out.flagged.push_back(k);
+    }
+    for (size_t k = 0; k < N; ++k) {
+        if (verdict[k].mark != Mark::Faint) continue;
+        // A smudge beside a clear answer is the answer rubbed out before.
+        if (verdict[k].onlyShade && out.chosen >= 0) continue;
+        out.flagged.push_back(static_cast<int>(k));
+    }
+    std::sort(out.flagged.begin(), out.flagged.end());
+    return out;
 }
 
 }  // namespace
 
+SheetModel learnSheet(const SheetDarkness& d) {
+    SheetModel model;
+    std::vector<const BubbleInk*> questions = questionBubbles(d), digits = digitBubbles(d);
+    std::vector<const BubbleInk*> pooled = questions;
+    pooled.insert(pooled.end(), digits.begin(), digits.end());
+    model.emptyQuestion = typical(questions.size() >= kEnoughToLearn ? questions : pooled);
+    model.emptyDigit = typical(digits);
+    // What stands around a bubble depends on where it stands (a row's
+    // number left of A, nothing right of E, no row above the first).
+    for (size_t k = 0; k < 5; ++k) {
+        std::vector<const BubbleInk*> same;
+        for (const auto& row : d.questions) same.push_back(&row[k]);
+        model.emptyAround[k] = typical(same.size() >= kEnoughRows ? same : pooled).around;
+    }
+    for (size_t digit = 0; digit < 10; ++digit) {
+        std::vector<const BubbleInk*> same;
+        for (const auto& column : d.studentDigits) same.push_back(&column[digit]);
+        model.emptyDigitAround[digit] = typical(same).around;
+    }
+    // The darkness of the sheet's marks: over the bubbles clearly inked,
+    // the darkness they add for each share of the inside they cover.
+    std::vector<double> inks;
+    auto learnInk = [&](const std::vector<const BubbleInk*>& set, const BubbleInk& empty) {
+        for (const BubbleInk* b : set) {
+            double covered = b->cover[0] - empty.cover[0];
+            if (covered >= kFilledCover) inks.push_back((b->fill - empty.fill) / covered);
+        }
+    };
+    learnInk(questions, model.emptyQuestion);
+    learnInk(digits, model.emptyDigit);
+    model.ink = inks.empty() ? 1 : median(inks);
+    // Half the marks' darkness counts as ink; never less than the lowest
+    // level, so that a sheet of light pencil does not read every smudge.
+    model.level = 0;
+    for (size_t l = 0; l < kCoverLevels.size(); ++l)
+        if (kCoverLevels[l] <= model.ink / 2) model.level = static_cast<int>(l);
+    return model;
+}
+
+BubbleVerdict judgeBubble(const BubbleInk& ink, const BubbleInk& empty, const std::array<double, 8>& emptyAround,
+                          const SheetModel& model) {
+    auto level = static_cast<size_t>(model.level);
+    double covered = ink.cover[level] - empty.cover[level];
+    double shade = ink.fill - empty.fill;
+    int inkedAround = 0;
+    for (size_t s = 0; s < ink.around.size(); ++s)
+        if (ink.around[s] - emptyAround[s] >= kAroundInk) ++inkedAround;
+    if (covered >= kFilledCover) return {Mark::Filled, false};
+    if (covered >= kFaintCover || inkedAround >= kCircledEighths) return {Mark::Faint, false};
+    if (shade >= kFaintShade) return {Mark::Faint, true};
+    return {Mark::Empty, false};
+}
+
 JudgedSheet judgeSheet(const SheetDarkness& darkness) {
-    MarkLevels levels;
-    levels.empty = emptyLevel(darkness);
+    SheetModel model = learnSheet(darkness);
     JudgedSheet judged;
+    if (darkness.fitWorst > kFitWorst || darkness.fitAgreeing < kFitAgreeing) judged.flags.push_back("fit");
+    judged.marks.resize(darkness.questions.size());
     for (size_t q = 0; q < darkness.questions.size(); ++q) {
-        std::vector<int> faint;
-        int chosen = readRow(darkness.questions[q], levels, &faint);
-        judged.answers += chosen == -1 ? '-' : chosen == -2 ? '*' : static_cast<char>('A' + chosen);
-        for (int k : faint) judged.flags.push_back("q" + std::to_string(q + 1) + static_cast<char>('A' + k));
+        RowOutcome row = judgeRow(darkness.questions[q], model.emptyQuestion, model.emptyAround, model, &judged.marks[q]);
+        judged.answers += row.chosen == -1 ? '-' : row.chosen == -2 ? '*' : static_cast<char>('A' + row.chosen);
+        for (int k : row.flagged) judged.flags.push_back("q" + std::to_string(q + 1) + static_cast<char>('A' + k));
     }
+    // The number keeps its columns: one that holds a mark that did not read
+    // stays in its place as '-', and only columns with nothing in them are
+    // left off at either end of a number shorter than the grid.
     std::string columns;
+    std::vector<bool> touched;
     for (size_t c = 0; c < darkness.studentDigits.size(); ++c) {
-        std::vector<int> faint;
-        int chosen = readRow(darkness.studentDigits[c], levels, &faint);
-        columns += chosen == -1 ? '-' : chosen == -2 ? '*' : static_cast<char>('0' + chosen);
-        for (int k : faint) judged.flags.push_back("id" + std::to_string(c + 1) + ":" + std::to_string(k));
+        RowOutcome column = judgeRow(darkness.studentDigits[c], model.emptyDigit, model.emptyDigitAround, model,
+                                     &judged.digitMarks[c]);
+        columns += column.chosen == -1 ? '-' : column.chosen == -2 ? '*' : static_cast<char>('0' + column.chosen);
+        touched.push_back(column.chosen != -1 || !column.flagged.empty());
+        for (int k : column.flagged) judged.flags.push_back("id" + std::to_string(c + 1) + ":" + std::to_string(k));
     }
-    // A number shorter than the grid may sit at either end of it.
-    size_t first = columns.find_first_not_of('-');
-    if (first != std::string::npos) judged.student = columns.substr(first, columns.find_last_not_of('-') - first + 1);
+    auto first = std::find(touched.begin(), touched.end(), true);
+    if (first != touched.end()) {
+        auto last = std::find(touched.rbegin(), touched.rend(), true).base();
+        judged.student = columns.substr(static_cast<size_t>(first - touched.begin()),
+                                        static_cast<size_t>(last - first));
+    }
     return judged;
 }
 

@@ -1,6 +1,6 @@
-// Judging the bubbles of one answer sheet from how dark each one is, and
-// scoring the answers against the key. Pure functions over numbers: the
-// image work that measures the darkness lives in sheet_reader.
+// Judging the bubbles of one answer sheet from the ink measured in each,
+// and scoring the answers against the key. Pure functions over numbers:
+// the image work that measures the ink lives in sheet_reader.
 #pragma once
 
 #include <array>
@@ -8,35 +8,61 @@
 #include <string_view>
 #include <vector>
 
-// How dark the inside of each bubble is: 0 is the paper, 1 the ink of the
-// registration marks. Empty bubbles are not 0, since each holds its letter.
+// The darkness levels at which a bubble's inside is counted as covered: 0
+// is the paper, 1 the ink of the registration marks.
+constexpr std::array<double, 3> kCoverLevels = {0.2, 0.3, 0.45};
+
+// What a scan shows of one bubble. Empty bubbles are not blank, since each
+// holds its printed letter, and rings and letters of the neighbours stand
+// around it: everything is judged against the same sheet's other bubbles.
+struct BubbleInk {
+    double fill = 0;                  // mean darkness inside the printed ring
+    std::array<double, 3> cover{};    // share of the inside at least as dark as each of kCoverLevels
+    std::array<double, 8> around{};   // mean darkness just outside the ring, in eighths of the circle
+};
+
 struct SheetDarkness {
-    std::vector<std::array<double, 5>> questions;       // [question][choice A..E]
-    std::array<std::array<double, 10>, 8> studentDigits{};  // [column][digit 0..9]
+    std::vector<std::array<BubbleInk, 5>> questions;         // [question][choice A..E]
+    std::array<std::array<BubbleInk, 10>, 8> studentDigits{};  // [column][digit 0..9]
+    // How well the printed rings sit where the layout puts them: the worst
+    // distance left, in points, and the share of the rings measured that
+    // agree with the fit.
+    double fitWorst = 0;
+    double fitAgreeing = 1;
 };
 
 enum class Mark { Empty, Faint, Filled };
 
 struct JudgedSheet {
     std::string answers;              // per question: A-E, '-' none, '*' several
-    std::string student;              // the number's digits; '-' a blank column inside it, '*' several
-    std::vector<std::string> flags;   // bubbles between empty and filled, "q7C" or "id3:5"
+    std::string student;              // the number's columns: digits, '-' unread, '*' several
+    std::vector<std::string> flags;   // "fit" for the whole sheet, then "q7C" or "id3:5" per bubble
+    std::vector<std::array<Mark, 5>> marks;              // as judged, for drawing
+    std::array<std::array<Mark, 10>, 8> digitMarks{};
 };
 
-// Where a bubble's darkness stands between the sheet's own empty bubbles
-// (0) and solid ink (1). On scans of printed sheets an empty bubble stays
-// within 0.05 of the level, an erased mark comes to about 0.2, a light
-// one to about 0.3 and a pencilled one to 0.8: the cuts lie between.
-struct MarkLevels {
-    double empty = 0;           // darkness of an empty bubble on this sheet
-    double faint = 0.12;        // from here up a mark is there but too light to count
-    double filled = 0.5;        // from here up the bubble is filled
+// What the sheet's empty bubbles and clear marks look like, learnt from the
+// sheet itself: a pale scan, a soft pencil and a dark pen each get levels
+// of their own.
+struct SheetModel {
+    BubbleInk emptyQuestion;                  // a typical empty question bubble
+    std::array<std::array<double, 8>, 5> emptyAround{};   // per choice: what stands around an empty one
+    BubbleInk emptyDigit;
+    std::array<std::array<double, 8>, 10> emptyDigitAround{};
+    double ink = 1;                           // darkness of the sheet's clear marks
+    int level = 2;                            // the kCoverLevels index that counts as ink on this sheet
 };
 
-// The empty level is the median of all the sheet's bubbles: at most one
-// bubble in five of a question and one in ten of a digit column is filled.
-double emptyLevel(const SheetDarkness& darkness);
-Mark judgeBubble(double darkness, const MarkLevels& levels);
+SheetModel learnSheet(const SheetDarkness& darkness);
+
+// A bubble's mark. `around` is what the model expects around it.
+struct BubbleVerdict {
+    Mark mark = Mark::Empty;
+    bool onlyShade = false;    // faint by darkness alone: an erasure's smudge, or a very light mark
+};
+BubbleVerdict judgeBubble(const BubbleInk& ink, const BubbleInk& empty, const std::array<double, 8>& emptyAround,
+                          const SheetModel& model);
+
 JudgedSheet judgeSheet(const SheetDarkness& darkness);
 
 // Answers that match the key; '-' and '*' never do.

@@ -1,11 +1,15 @@
 // Finding a sheet in a scan and measuring its bubbles.
 //
-// The four solid registration marks are looked for on a copy scaled down to
-// about 120 dpi, where any scan from 150 to 600 dpi looks alike; they give
-// the perspective transform from the page's points to the image, which
-// undoes rotation, scale and a phone's slant in one step. Through it the QR
-// code's square is cut out upright and read; then every bubble is sampled
-// where the layout puts it.
+// The page's lighting is estimated first (the paper's brightness
+// everywhere, with the print taken out) and divided out, so that a shadow,
+// a lamp to one side or a grey scan look like white paper. The solid
+// registration marks are looked for on a copy scaled down to about 120
+// dpi, where any scan from 150 to 600 dpi looks alike; three of them, at
+// any turn of the page, give a first transform from the page's points to
+// the image, and through it the QR code's square is cut out upright and
+// read. The code's corners and the printed rings of the bubbles, each
+// looked for near where the first transform puts it, then give the final
+// transform and tell how well the print lines up with the layout.
 #include "bank/grading/sheet_reader.h"
 
 #include <algorithm>
@@ -14,29 +18,76 @@
 #include <ZXing/ReadBarcode.h>
 #include <opencv2/imgproc.hpp>
 
+#include "bank/grading/page_fit.h"
+
 namespace {
 
 constexpr double kFindingSide = 1400;   // pixels along the longer side when looking for marks
+// The window of the lighting estimate, as a share of the longer side: wider
+// than a mark and a QR finder pattern, so that print never counts as
+// paper, and narrow enough to follow a shadow's edge.
+constexpr double kLightWindow = 0.035;
 
-struct Square {
-    cv::Point2d centre;
-    double side = 0;
+// The paper's brightness everywhere, on the scaled-down copy. A closing
+// (the brightest pixel near each, then the darkest of those) takes out
+// everything darker and narrower than its window while a shadow's edge, a
+// wide step, stays where it is.
+cv::Mat paperLevels(const cv::Mat& small) {
+    int window = static_cast<int>(std::max(small.cols, small.rows) * kLightWindow) | 1;
+    cv::Mat levels;
+    cv::morphologyEx(small, levels, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(window, window)));
+    cv::blur(levels, levels, cv::Size(5, 5));
+    cv::max(levels, 8, levels);   // a black border is no paper, but never divides by nothing
+    return levels;
+}
+
+// What the lighting was, and how dark the marks' ink is against the paper.
+struct Lighting {
+    cv::Mat paper;            // paperLevels of the scaled-down copy
+    double shrink = 1;        // its scale
+    double inkShare = 0.1;    // the marks' brightness over the paper's
+    double paperAt(cv::Point2d p) const {
+        double x = std::clamp(p.x * shrink - 0.5, 0.0, paper.cols - 1.001);
+        double y = std::clamp(p.y * shrink - 0.5, 0.0, paper.rows - 1.001);
+        int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+        double fx = x - x0, fy = y - y0;
+        const uchar* r0 = paper.ptr<uchar>(y0);
+        const uchar* r1 = paper.ptr<uchar>(std::min(y0 + 1, paper.rows - 1));
+        int x1 = std::min(x0 + 1, paper.cols - 1);
+        return (r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy;
+    }
 };
+
+double sample(const cv::Mat& grey, cv::Point2d p) {
+    if (p.x < 0 || p.y < 0 || p.x > grey.cols - 1 || p.y > grey.rows - 1) return 255;
+    int x0 = static_cast<int>(p.x), y0 = static_cast<int>(p.y);
+    int x1 = std::min(x0 + 1, grey.cols - 1), y1 = std::min(y0 + 1, grey.rows - 1);
+    double fx = p.x - x0, fy = p.y - y0;
+    const uchar* r0 = grey.ptr<uchar>(y0);
+    const uchar* r1 = grey.ptr<uchar>(y1);
+    return (r0[x0] * (1 - fx) + r0[x1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x1] * fx) * fy;
+}
+
+// How dark the image is at a point: 0 the paper there, 1 the marks' ink.
+double darknessAt(const cv::Mat& grey, const Lighting& light, cv::Point2d p) {
+    double share = sample(grey, p) / light.paperAt(p);
+    return std::clamp((1 - share) / (1 - light.inkShare), 0.0, 1.0);
+}
 
 // Solid, nearly square blobs, inside holes too: a photo's dark background
 // surrounds the whole sheet. A bubble filled by hand is round (it fills
 // about 79% of its box), a QR finder pattern has a light ring inside, and
-// neither passes.
-std::vector<Square> solidSquares(const cv::Mat& bin, double minSide) {
+// neither passes; dust is far smaller.
+std::vector<MarkCandidate> solidSquares(const cv::Mat& bin, double minSide) {
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(bin.clone(), contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-    std::vector<Square> found;
+    std::vector<MarkCandidate> found;
     for (const auto& c : contours) {
         double area = cv::contourArea(c);
         if (area < minSide * minSide) continue;
         cv::RotatedRect box = cv::minAreaRect(c);
         double a = box.size.width, b = box.size.height;
-        if (std::min(a, b) < 0.75 * std::max(a, b) || area < 0.88 * a * b) continue;
+        if (std::min(a, b) < 0.75 * std::max(a, b) || area < 0.85 * a * b) continue;
         cv::Rect upright = cv::boundingRect(c) & cv::Rect(0, 0, bin.cols, bin.rows);
         cv::Mat mask = cv::Mat::zeros(upright.size(), CV_8UC1);
         cv::drawContours(mask, std::vector<std::vector<cv::Point>>{c}, 0, 255, cv::FILLED, cv::LINE_8, cv::noArray(),
@@ -51,21 +102,14 @@ std::vector<Square> solidSquares(const cv::Mat& bin, double minSide) {
     return found;
 }
 
-// The outermost square towards each corner, in the layout's order.
-std::optional<std::array<Square, 4>> cornerSquares(const std::vector<Square>& squares) {
-    if (squares.size() < 4) return std::nullopt;
-    const double dir[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    std::array<Square, 4> corners;
-    for (int k = 0; k < 4; ++k) {
-        auto best = std::max_element(squares.begin(), squares.end(), [&](const Square& a, const Square& b) {
-            return a.centre.x * dir[k][0] + a.centre.y * dir[k][1] < b.centre.x * dir[k][0] + b.centre.y * dir[k][1];
-        });
-        corners[k] = *best;
+std::vector<MarkShape> markShapes() {
+    std::vector<MarkShape> shapes;
+    for (Paper paper : {Paper::A4, Paper::Letter}) {
+        SheetLayout s = LayoutAnswerSheet(paper, 1);
+        double across = s.marks[1].x - s.marks[0].x, down = s.marks[3].y - s.marks[0].y;
+        shapes.push_back({std::max(across, down) / std::min(across, down), std::min(across, down) / s.markSize});
     }
-    for (int k = 0; k < 4; ++k)
-        for (int j = k + 1; j < 4; ++j)
-            if (cv::norm(corners[k].centre - corners[j].centre) < 1e-6) return std::nullopt;
-    return corners;
+    return shapes;
 }
 
 cv::Matx33d transformFor(const SheetLayout& layout, const std::array<cv::Point2d, 4>& image) {
@@ -74,9 +118,10 @@ cv::Matx33d transformFor(const SheetLayout& layout, const std::array<cv::Point2d
         from[k] = cv::Point2f(static_cast<float>(layout.marks[k].x), static_cast<float>(layout.marks[k].y));
         to[k] = cv::Point2f(static_cast<float>(image[k].x), static_cast<float>(image[k].y));
     }
-    cv::Mat h = cv::getPerspectiveTransform(from.data(), to.data());
-    return cv::Matx33d(h);
+    return cv::Matx33d(cv::getPerspectiveTransform(from.data(), to.data()));
 }
+
+cv::Point2d at(PagePoint p) { return {p.x, p.y}; }
 
 // Image pixels per page point near `p`.
 double scaleAt(const cv::Matx33d& h, PagePoint p, double step) {
@@ -86,20 +131,40 @@ double scaleAt(const cv::Matx33d& h, PagePoint p, double step) {
     return (dx + dy) / (2 * step);
 }
 
+// How dark the square of the QR code is where a transform puts it: the
+// code's square is the darkest of the four corners' squares, which puts
+// the likeliest turn of the page first.
+double codeSquareDarkness(const cv::Mat& normalSmall, double shrink, const SheetLayout& layout, const cv::Matx33d& h) {
+    double sum = 0;
+    const int n = 12;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            PagePoint p{layout.qrTopLeft.x + layout.qrSize * (i + 0.5) / n, layout.qrTopLeft.y + layout.qrSize * (j + 0.5) / n};
+            sum += 255 - sample(normalSmall, imagePoint(h, p) * shrink);
+        }
+    return sum / (n * n);
+}
+
 constexpr double kCodeOnSpot = 2;   // points
 
 struct FoundCode {
     SheetCode code;
-    double offset = 0;   // how far the code's corners lie from where the layout puts them, in points
+    double offset = 0;                    // how far the code's corners lie from where the layout puts them, in points
+    std::array<cv::Point2d, 4> corners;   // the code's corners in the image
 };
 
+enum class CodeRead { Read, None, Foreign };
+
 // The QR code's square cut out upright and read. The cut keeps a little
-// of the paper around the code, in case the transform is a point astray,
-// and then a wide white border stands in for the quiet zone: on the sheet
-// a registration mark stands close to the code's corner and would confuse
-// the reader.
-std::optional<FoundCode> readCodeThrough(const cv::Mat& grey, const SheetLayout& layout, const cv::Matx33d& h) {
-    const double margin = 3;   // points
+// of the paper around the code, in case the transform is a few points
+// astray, and then a wide white border stands in for the quiet zone: on the
+// sheet a registration mark stands close to the code's corner and would
+// confuse the reader. When the reader's own thresholds fail on the cut,
+// it gets the cut with the lighting divided out and made black and white
+// at a few levels.
+CodeRead readCodeThrough(const cv::Mat& grey, const Lighting& light, const SheetLayout& layout, const cv::Matx33d& h,
+                         FoundCode* found) {
+    const double margin = 6;   // points
     double side = layout.qrSize + 2 * margin;
     double pixelsPerPoint = std::clamp(scaleAt(h, layout.qrTopLeft, layout.qrSize), 3.0, 6.0);
     int size = static_cast<int>(std::lround(side * pixelsPerPoint));
@@ -107,96 +172,159 @@ std::optional<FoundCode> readCodeThrough(const cv::Mat& grey, const SheetLayout&
     cv::Matx33d cropToPage(1 / pixelsPerPoint, 0, layout.qrTopLeft.x - margin,  //
                            0, 1 / pixelsPerPoint, layout.qrTopLeft.y - margin,  //
                            0, 0, 1);
-    cv::Mat crop;
+    cv::Matx33d toSmall(light.shrink, 0, 0.5 * light.shrink - 0.5, 0, light.shrink, 0.5 * light.shrink - 0.5, 0, 0, 1);
+    cv::Mat crop, paper;
     cv::warpPerspective(grey, crop, cv::Mat(h * cropToPage), cv::Size(size, size),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(255));
+    cv::warpPerspective(light.paper, paper, cv::Mat(toSmall * h * cropToPage), cv::Size(size, size),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
     int pad = static_cast<int>(std::lround(layout.qrSize * 0.12 * pixelsPerPoint));
-    cv::copyMakeBorder(crop, crop, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(255));
+    cv::Mat normal;
+    cv::divide(crop, paper, normal, 255);
 
+    std::vector<std::pair<cv::Mat, ZXing::Binarizer>> tries = {{crop, ZXing::Binarizer::LocalAverage},
+                                                                {normal, ZXing::Binarizer::LocalAverage}};
+    cv::Mat otsu;
+    cv::threshold(normal, otsu, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    tries.push_back({otsu, ZXing::Binarizer::FixedThreshold});
+    for (double level : {0.55, 0.75, 0.4}) {
+        cv::Mat fixed;
+        cv::threshold(normal, fixed, 255 * level, 255, cv::THRESH_BINARY);
+        tries.push_back({fixed, ZXing::Binarizer::FixedThreshold});
+    }
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryHarder(true);
-    ZXing::ImageView view(crop.data, crop.cols, crop.rows, ZXing::ImageFormat::Lum, static_cast<int>(crop.step));
-    ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid()) return std::nullopt;
-    const ZXing::ByteArray& bytes = result.bytes();
-    auto code = DecodeSheetCode(std::string(bytes.begin(), bytes.end()));
-    if (!code) return std::nullopt;
-    // The symbol's corners, back in page points, against the layout's.
-    const PagePoint expected[4] = {layout.qrTopLeft,
-                                   {layout.qrTopLeft.x + layout.qrSize, layout.qrTopLeft.y},
-                                   {layout.qrTopLeft.x + layout.qrSize, layout.qrTopLeft.y + layout.qrSize},
-                                   {layout.qrTopLeft.x, layout.qrTopLeft.y + layout.qrSize}};
-    double offset = 0;
-    for (int k = 0; k < 4; ++k) {
-        auto p = result.position()[k];
-        cv::Point2d page(layout.qrTopLeft.x - margin + (p.x - pad) / pixelsPerPoint,
-                         layout.qrTopLeft.y - margin + (p.y - pad) / pixelsPerPoint);
-        offset += cv::norm(page - cv::Point2d(expected[k].x, expected[k].y)) / 4;
-    }
-    return FoundCode{*code, offset};
-}
-
-// The mean darkness inside a circle: 0 the paper, 1 the marks' ink.
-double discDarkness(const cv::Mat& grey, cv::Point2d centre, double radius, double white, double black) {
-    double span = std::max(white - black, 1.0);
-    int x0 = std::max(0, static_cast<int>(std::floor(centre.x - radius)));
-    int x1 = std::min(grey.cols - 1, static_cast<int>(std::ceil(centre.x + radius)));
-    int y0 = std::max(0, static_cast<int>(std::floor(centre.y - radius)));
-    int y1 = std::min(grey.rows - 1, static_cast<int>(std::ceil(centre.y + radius)));
-    double sum = 0;
-    int count = 0;
-    for (int y = y0; y <= y1; ++y) {
-        const uchar* row = grey.ptr<uchar>(y);
-        double dy = y - centre.y;
-        for (int x = x0; x <= x1; ++x) {
-            double dx = x - centre.x;
-            if (dx * dx + dy * dy > radius * radius) continue;
-            sum += std::clamp((white - row[x]) / span, 0.0, 1.0);
-            ++count;
+    bool anyText = false;
+    for (auto& [image, binarizer] : tries) {
+        cv::Mat padded;
+        cv::copyMakeBorder(image, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(255));
+        hints.setBinarizer(binarizer);
+        ZXing::ImageView view(padded.data, padded.cols, padded.rows, ZXing::ImageFormat::Lum,
+                              static_cast<int>(padded.step));
+        ZXing::Result result = ZXing::ReadBarcode(view, hints);
+        if (!result.isValid()) continue;
+        anyText = true;
+        const ZXing::ByteArray& bytes = result.bytes();
+        auto code = DecodeSheetCode(std::string(bytes.begin(), bytes.end()));
+        if (!code) continue;
+        // The symbol's corners, back in page points, against the layout's.
+        const PagePoint expected[4] = {layout.qrTopLeft,
+                                       {layout.qrTopLeft.x + layout.qrSize, layout.qrTopLeft.y},
+                                       {layout.qrTopLeft.x + layout.qrSize, layout.qrTopLeft.y + layout.qrSize},
+                                       {layout.qrTopLeft.x, layout.qrTopLeft.y + layout.qrSize}};
+        found->code = *code;
+        found->offset = 0;
+        for (int k = 0; k < 4; ++k) {
+            auto p = result.position()[k];
+            cv::Point2d page(layout.qrTopLeft.x - margin + (p.x - pad) / pixelsPerPoint,
+                             layout.qrTopLeft.y - margin + (p.y - pad) / pixelsPerPoint);
+            found->offset += cv::norm(page - at(expected[k])) / 4;
+            found->corners[static_cast<size_t>(k)] = applyTransform(h, page);
         }
+        return CodeRead::Read;
     }
-    return count ? sum / count : 0;
+    return anyText ? CodeRead::Foreign : CodeRead::None;
 }
 
-// Sampled well inside the printed ring, which would otherwise count as ink.
-constexpr double kSampledRadius = 0.7;
+// Sampled well inside the printed ring, which would otherwise count as ink,
+// and outside it, clear of the neighbours' rings 12 points away.
+constexpr double kInside = 0.7;
+constexpr double kAroundFrom = 1.25, kAroundTo = 1.6;
 
-// The paper's own brightness everywhere, on the scaled-down copy: print
-// and pencil are narrower than the window, so its brightest pixel is the
-// paper's. A phone photo lit from one side is darker at the other, and
-// every bubble is measured against the paper around it.
-cv::Mat paperLevels(const cv::Mat& small) {
-    int window = static_cast<int>(std::max(small.cols, small.rows) * 0.03) | 1;
-    cv::Mat levels;
-    cv::dilate(small, levels, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(window, window)));
-    cv::blur(levels, levels, cv::Size(window, window));
-    return levels;
+// The printed ring of a bubble looked for near where `h` puts it: the
+// offset, in points, at which a circle of the ring's size is darkest
+// against circles just inside and outside it. Nothing when the ring does
+// not stand out (a filled or circled bubble, a smudge).
+std::optional<cv::Point2d> ringOffset(const cv::Mat& grey, const Lighting& light, const cv::Matx33d& h, const Bubble& b) {
+    constexpr int kPoints = 16;
+    constexpr double kReach = 2.5, kStep = 0.5;
+    cv::Point2d centre = at(b.centre);
+    // The transform is nearly affine over a bubble: its local linear part.
+    cv::Point2d c = applyTransform(h, centre);
+    cv::Point2d ex = applyTransform(h, centre + cv::Point2d(1, 0)) - c, ey = applyTransform(h, centre + cv::Point2d(0, 1)) - c;
+    double paper = light.paperAt(c);
+    std::array<cv::Point2d, kPoints> unit;
+    for (int k = 0; k < kPoints; ++k) unit[k] = {std::cos(2 * CV_PI * k / kPoints), std::sin(2 * CV_PI * k / kPoints)};
+    auto circle = [&](cv::Point2d page, double radius) {
+        double sum = 0;
+        for (const cv::Point2d& u : unit) {
+            cv::Point2d q = page + u * radius;
+            sum += sample(grey, c + ex * q.x + ey * q.y);
+        }
+        return 1 - sum / kPoints / paper;
+    };
+    double best = -1;
+    cv::Point2d bestAt;
+    for (double dy = -kReach; dy <= kReach + 1e-9; dy += kStep)
+        for (double dx = -kReach; dx <= kReach + 1e-9; dx += kStep) {
+            cv::Point2d o(dx, dy);
+            double contrast = circle(o, b.radius) - (circle(o, 0.75 * b.radius) + circle(o, 1.2 * b.radius)) / 2;
+            if (contrast > best) best = contrast, bestAt = o;
+        }
+    double needed = 0.25 * (1 - light.inkShare);
+    if (best < needed) return std::nullopt;
+    return bestAt;
 }
 
-struct Lighting {
-    cv::Mat paper;        // paperLevels of the scaled-down copy
-    double shrink = 1;    // its scale
-    double black = 0;     // the marks' ink
-    double paperAt(cv::Point2d p) const {
-        int x = std::clamp(static_cast<int>(p.x * shrink), 0, paper.cols - 1);
-        int y = std::clamp(static_cast<int>(p.y * shrink), 0, paper.rows - 1);
-        return paper.at<uchar>(y, x);
+BubbleInk measureBubble(const cv::Mat& grey, const Lighting& light, const cv::Matx33d& h, const Bubble& b) {
+    BubbleInk ink;
+    cv::Point2d centre = at(b.centre);
+    cv::Point2d c = applyTransform(h, centre);
+    cv::Point2d ex = applyTransform(h, centre + cv::Point2d(1, 0)) - c, ey = applyTransform(h, centre + cv::Point2d(0, 1)) - c;
+    // A grid of samples a third of a point apart: a few per pixel at 200
+    // dpi, every other pixel at 600.
+    double pixelsPerPoint = std::sqrt(std::abs(ex.x * ey.y - ex.y * ey.x));
+    double step = std::clamp(1.0 / pixelsPerPoint, 0.2, 0.5);
+    double radius = kInside * b.radius;
+    int count = 0;
+    std::array<int, 3> covered{};
+    for (double y = -radius; y <= radius; y += step)
+        for (double x = -radius; x <= radius; x += step) {
+            if (x * x + y * y > radius * radius) continue;
+            double d = darknessAt(grey, light, c + ex * x + ey * y);
+            ink.fill += d;
+            ++count;
+            for (size_t l = 0; l < kCoverLevels.size(); ++l)
+                if (d >= kCoverLevels[l]) ++covered[l];
+        }
+    if (count) {
+        ink.fill /= count;
+        for (size_t l = 0; l < kCoverLevels.size(); ++l) ink.cover[l] = static_cast<double>(covered[l]) / count;
     }
-};
+    // Around: each eighth sampled on three circles, four angles in each.
+    for (int s = 0; s < 8; ++s) {
+        double sum = 0;
+        int n = 0;
+        for (int a = 0; a < 4; ++a) {
+            double angle = 2 * CV_PI * (s + (a + 0.5) / 4) / 8;
+            for (double f : {kAroundFrom, (kAroundFrom + kAroundTo) / 2, kAroundTo}) {
+                double r = f * b.radius;
+                sum += darknessAt(grey, light, c + ex * (r * std::cos(angle)) + ey * (r * std::sin(angle)));
+                ++n;
+            }
+        }
+        ink.around[static_cast<size_t>(s)] = sum / n;
+    }
+    return ink;
+}
 
-double bubbleDarkness(const cv::Mat& grey, const cv::Matx33d& h, const Bubble& b, const Lighting& light) {
-    double radius = kSampledRadius * b.radius * scaleAt(h, b.centre, b.radius);
-    cv::Point2d centre = imagePoint(h, b.centre);
-    return discDarkness(grey, centre, radius, light.paperAt(centre), light.black);
+// Every bubble's ring where the first fit puts it, for the final fit: a
+// few rows of each column and the corners of the number's grid.
+std::vector<const Bubble*> ringsToMeasure(const SheetLayout& layout) {
+    std::vector<const Bubble*> rings;
+    size_t n = layout.questions.size();
+    for (size_t q = 0; q < n; ++q)
+        if (q % 6 == 0 || q + 1 == n || (q + 1 < n && layout.questions[q + 1][0].centre.x != layout.questions[q][0].centre.x))
+            for (const Bubble& b : layout.questions[q]) rings.push_back(&b);
+    for (int c : {0, 3, 4, 7})
+        for (int d : {0, 5, 9}) rings.push_back(&layout.studentDigits[c][d]);
+    return rings;
 }
 
 }  // namespace
 
-cv::Point2d imagePoint(const cv::Matx33d& h, PagePoint p) {
-    cv::Vec3d v = h * cv::Vec3d(p.x, p.y, 1);
-    return {v[0] / v[2], v[1] / v[2]};
-}
+cv::Point2d imagePoint(const cv::Matx33d& h, PagePoint p) { return applyTransform(h, at(p)); }
 
 SheetOutcome readSheet(const cv::Mat& grey) {
     if (grey.empty()) return {std::nullopt, "no image"};
@@ -204,59 +332,113 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     cv::Mat small;
     if (shrink < 1) cv::resize(grey, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
     else small = grey;
-    cv::Mat bin;
-    cv::threshold(small, bin, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    Lighting light;
+    light.paper = paperLevels(small);
+    light.shrink = shrink;
+    cv::Mat normalSmall, bin;
+    cv::divide(small, light.paper, normalSmall, 255);
+    cv::threshold(normalSmall, bin, 128, 255, cv::THRESH_BINARY_INV);
 
-    auto corners = cornerSquares(solidSquares(bin, kFindingSide * 0.004));
+    std::vector<MarkCandidate> candidates = solidSquares(bin, std::max(small.cols, small.rows) * 0.004);
+    auto corners = findMarkCorners(candidates, markShapes());
     if (!corners) return {std::nullopt, "no registration marks"};
     std::array<cv::Point2d, 4> found;
-    for (int k = 0; k < 4; ++k)
-        found[k] = (corners->at(k).centre + cv::Point2d(0.5, 0.5)) * (1 / shrink) - cv::Point2d(0.5, 0.5);
+    for (int k = 0; k < 4; ++k) found[k] = (corners->at[k] + cv::Point2d(0.5, 0.5)) * (1 / shrink) - cv::Point2d(0.5, 0.5);
 
-    // Either paper, and the sheet either way up or turned a quarter: the
-    // QR code is looked for only where each of these puts it.
-    std::optional<FoundCode> best;
-    SheetLayout layout;
-    std::array<cv::Point2d, 4> marks;
-    for (int turn : {0, 2, 1, 3}) {
-        for (Paper paper : {Paper::A4, Paper::Letter}) {
+    // Either paper, and the page at any of four turns: the QR code is
+    // looked for where each puts it, the likeliest first.
+    struct Guess {
+        Paper paper;
+        int turn;
+        double darkness;
+    };
+    std::vector<Guess> guesses;
+    for (Paper paper : {Paper::A4, Paper::Letter})
+        for (int turn = 0; turn < 4; ++turn) {
             SheetLayout tried = LayoutAnswerSheet(paper, 1);
             std::array<cv::Point2d, 4> turned;
             for (int k = 0; k < 4; ++k) turned[k] = found[(k + turn) % 4];
-            auto code = readCodeThrough(grey, tried, transformFor(tried, turned));
-            if (code && (!best || code->offset < best->offset)) best = code, layout = tried, marks = turned;
-            // The wrong paper's transform may still catch the code, but
-            // puts its corners several points astray.
-            if (best && best->offset < kCodeOnSpot) break;
+            guesses.push_back({paper, turn, codeSquareDarkness(normalSmall, shrink, tried, transformFor(tried, turned))});
         }
-        if (best) break;
+    std::stable_sort(guesses.begin(), guesses.end(), [](const Guess& a, const Guess& b) { return a.darkness > b.darkness; });
+    std::optional<FoundCode> best;
+    SheetLayout layout;
+    int bestTurn = 0;
+    bool foreign = false;
+    for (const Guess& g : guesses) {
+        SheetLayout tried = LayoutAnswerSheet(g.paper, 1);
+        std::array<cv::Point2d, 4> turned;
+        for (int k = 0; k < 4; ++k) turned[k] = found[(k + g.turn) % 4];
+        FoundCode code;
+        CodeRead read = readCodeThrough(grey, light, tried, transformFor(tried, turned), &code);
+        foreign = foreign || read == CodeRead::Foreign;
+        if (read == CodeRead::Read && (!best || code.offset < best->offset)) best = code, layout = tried, bestTurn = g.turn;
+        // The wrong paper's transform may still catch the code, but puts
+        // its corners several points astray.
+        if (best && best->offset < kCodeOnSpot) break;
     }
-    std::optional<SheetCode> code;
-    if (best) code = best->code;
-    cv::Matx33d h;
-    if (!code) return {std::nullopt, "no readable code"};
-    if (code->key.empty()) return {std::nullopt, "a code with no questions"};
-    layout = LayoutAnswerSheet(layout.paper, static_cast<int>(code->key.size()));
-    h = transformFor(layout, marks);
+    if (!best) return {std::nullopt, foreign ? "a code that is no answer sheet's" : "no readable code"};
+    const SheetCode& code = best->code;
+    layout = LayoutAnswerSheet(layout.paper, static_cast<int>(code.key.size()));
+
+    // The first fit: the marks found and the code's corners.
+    std::vector<FitPoint> points;
+    for (int k = 0; k < 4; ++k) {
+        int source = (k + bestTurn) % 4;
+        if (source != corners->predicted) points.push_back({at(layout.marks[k]), found[source]});
+    }
+    const PagePoint qr = layout.qrTopLeft;
+    const PagePoint qrCorners[4] = {qr, {qr.x + layout.qrSize, qr.y}, {qr.x + layout.qrSize, qr.y + layout.qrSize},
+                                    {qr.x, qr.y + layout.qrSize}};
+    for (int k = 0; k < 4; ++k) points.push_back({at(qrCorners[k]), best->corners[static_cast<size_t>(k)]});
+    auto first = fitPage(points, false);
+    if (!first) return {std::nullopt, "no registration marks"};
+    cv::Matx33d h = first->pageToImage;
 
     // Marks the size the layout gives them, or these were not the marks.
     double scale = scaleAt(h, layout.marks[0], layout.markSize);
-    for (const Square& s : *corners) {
-        double ratio = s.side / shrink / (layout.markSize * scale);
-        if (ratio < 0.6 || ratio > 1.6) return {std::nullopt, "no registration marks"};
+    double ratio = corners->side / shrink / (layout.markSize * scale);
+    if (ratio < 0.6 || ratio > 1.6) return {std::nullopt, "no registration marks"};
+    light.inkShare = 0;
+    int inked = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (k == corners->predicted) continue;
+        double s = 0;
+        for (int i = -2; i <= 2; ++i)
+            for (int j = -2; j <= 2; ++j) {
+                cv::Point2d p = found[k] + cv::Point2d(i, j) * (layout.markSize * scale * 0.12);
+                s += sample(grey, p) / light.paperAt(p);
+            }
+        light.inkShare += s / 25;
+        ++inked;
     }
-    Lighting light{paperLevels(small), shrink, 0};
-    for (const cv::Point2d& m : marks)
-        light.black += discDarkness(grey, m, layout.markSize * scale * 0.3, 255, 0) / 4;
-    light.black = 255 * (1 - light.black);
+    light.inkShare = std::clamp(light.inkShare / inked, 0.0, 0.6);
 
-    SheetReading reading{*code, layout, h, {}};
+    // The final fit, on the rings as well: a slanted photo, a mark cut or a
+    // lens's bulge leave their traces there.
+    SheetReading reading{code, layout, h, {}};
+    std::vector<FitPoint> withRings = points;
+    int measured = 0;
+    for (const Bubble* b : ringsToMeasure(layout))
+        if (auto offset = ringOffset(grey, light, h, *b)) {
+            cv::Point2d page = at(b->centre);
+            withRings.push_back({page, applyTransform(h, page + *offset)});
+            ++measured;
+        }
+    if (measured >= 12) {
+        if (auto fit = fitPage(withRings, true)) {
+            reading.pageToImage = h = fit->pageToImage;
+            reading.darkness.fitWorst = fit->worst;
+            int dropped = static_cast<int>(withRings.size()) - fit->kept;
+            reading.darkness.fitAgreeing = 1 - static_cast<double>(dropped) / measured;
+        }
+    }
+
     reading.darkness.questions.resize(layout.questions.size());
     for (size_t q = 0; q < layout.questions.size(); ++q)
-        for (int c = 0; c < 5; ++c)
-            reading.darkness.questions[q][c] = bubbleDarkness(grey, h, layout.questions[q][c], light);
-    for (int col = 0; col < 8; ++col)
-        for (int d = 0; d < 10; ++d)
-            reading.darkness.studentDigits[col][d] = bubbleDarkness(grey, h, layout.studentDigits[col][d], light);
+        for (size_t c = 0; c < 5; ++c) reading.darkness.questions[q][c] = measureBubble(grey, light, h, layout.questions[q][c]);
+    for (size_t col = 0; col < 8; ++col)
+        for (size_t d = 0; d < 10; ++d)
+            reading.darkness.studentDigits[col][d] = measureBubble(grey, light, h, layout.studentDigits[col][d]);
     return {std::move(reading), ""};
 }
