@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "files/limits.h"
+
 namespace {
 
 constexpr std::string_view kPrefix = "CP1:";
@@ -121,7 +123,10 @@ std::optional<SheetCode> DecodeSheetCode(std::string_view text) {
     if (!version || !items || (shuffled && !orders) || version->size() != 1 || (*version)[0] < 'A' ||
         (*version)[0] > 'Z')
         return std::nullopt;
-    if (key->empty() || !validKey(*key) || !validTestId(text)) return std::nullopt;
+    // A key longer than a sheet holds questions is no sheet's.
+    if (key->empty() || key->size() > static_cast<size_t>(kMaxWrittenQuestions) || !validKey(*key) ||
+        !validTestId(text))
+        return std::nullopt;
 
     SheetCode code;
     code.version = (*version)[0];

@@ -16,31 +16,7 @@
 
 namespace {
 
-using classscans::Spoil;
-
-struct Condition {
-    const char* name;
-    int dpi;
-    Spoil spoil;
-    int jpeg;            // quality, 0 for a lossless scan
-    double least;        // share of marks that must read right
-};
-
-const Condition kConditions[] = {
-    {"pen and pencil at 200 dpi", 200, {}, 0, 0.97},
-    {"pen and pencil at 300 dpi", 300, {}, 0, 0.97},
-    {"30 % shadow over a corner", 200, {.shadow = 0.3, .shadowKind = 1}, 0, 0.95},
-    {"30 % shadow over a third", 200, {.shadow = 0.3, .shadowKind = 2}, 0, 0.95},
-    {"light falling off to 60 %", 200, {.falloff = 0.4}, 0, 0.95},
-    {"specks on 0.1 % of pixels", 200, {.specks = 0.001}, 0, 0.95},
-    {"specks on 0.3 % of pixels", 300, {.specks = 0.003}, 0, 0.95},
-    {"a corner mark 10 % cut off", 200, {.degrees = 1, .cutMark = 0.1}, 0, 0.95},
-    {"a corner mark 60 % cut off", 200, {.degrees = -1, .cutMark = 0.6}, 0, 0.95},
-    {"turned 30 degrees", 200, {.degrees = 30}, 0, 0.95},
-    {"turned 45 degrees", 200, {.degrees = -45}, 0, 0.95},
-    {"keystone 15 %", 200, {.keystone = 0.15}, 0, 0.95},
-    {"phone photo", 200, {.degrees = 4, .keystone = 0.08, .falloff = 0.3, .desk = true, .blur = 1.0}, 60, 0.95},
-};
+using classscans::Condition;
 
 const char kKey[] = "ABCDE";
 
@@ -76,33 +52,16 @@ cv::Mat throughJpeg(const cv::Mat& grey, int quality) {
     return out;
 }
 
-classscans::Tally readClass(const Condition& c, int students, int questions, unsigned seed, std::string* report) {
-    std::mt19937 random(seed);
-    SheetLayout layout = LayoutAnswerSheet(Paper::A4, questions);
-    const scans::Page& clean = cleanSheet(c.dpi, questions);
-    classscans::Tally all;
-    for (const classscans::Student& s : classscans::makeClass(students, questions, random)) {
-        classscans::Sheet sheet{clean.grey.clone(), clean.pixelsPerPoint};
-        classscans::fill(sheet, layout, s, random);
-        cv::Mat scan = classscans::spoil(sheet, layout, c.spoil, random);
-        if (c.jpeg) scan = throughJpeg(scan, c.jpeg);
-        SheetOutcome outcome = readSheet(scan);
-        if (!outcome.reading) {
-            ++all.skipped;
-            *report += std::string("  skipped: ") + outcome.skipped + "\n";
-            continue;
-        }
+classscans::Reading readScan(const cv::Mat& scan) {
+    classscans::Reading r;
+    SheetOutcome outcome = readSheet(scan);
+    r.read = outcome.reading.has_value();
+    r.why = outcome.skipped;
+    if (r.read) {
         JudgedSheet judged = judgeSheet(outcome.reading->darkness);
-        classscans::Tally t = classscans::tally(s, judged.answers, judged.student, judged.flags);
-        if (t.silent || t.right < t.marks) {
-            *report += std::string("  ") + classscans::handName(s.hand) + " " + std::to_string(s.grey) + ": " +
-                       std::to_string(t.right) + "/" + std::to_string(t.marks) + " right, " +
-                       std::to_string(t.silent) + " silent\n    meant " + s.answers + "\n    read  " +
-                       judged.answers + "\n";
-        }
-        all.add(t);
+        r.answers = judged.answers, r.number = judged.student, r.flags = judged.flags;
     }
-    return all;
+    return r;
 }
 
 class ClassScans : public testing::TestWithParam<Condition> {};
@@ -111,15 +70,20 @@ TEST_P(ClassScans, EveryMarkReadOrFlagged) {
     TempDir dir;
     const Condition& c = GetParam();
     std::string report;
-    classscans::Tally t = readClass(c, 3, 150, 1000 + c.dpi, &report);
+    const int questions = 150;
+    const scans::Page& clean = cleanSheet(c.dpi, questions);
+    classscans::Tally t =
+        classscans::measureClass(c, {clean.grey, clean.pixelsPerPoint}, LayoutAnswerSheet(Paper::A4, questions), 3,
+                                 1000 + c.dpi, throughJpeg, readScan, &report);
     std::printf("%-28s sheets %d skipped %d marks %d right %.1f %% flagged %d silent %d numbers %d\n", c.name,
                 t.sheets, t.skipped, t.marks, 100 * t.share(), t.flagged, t.silent, t.numbersRight);
+    EXPECT_EQ(t.otherRead + t.otherFlagged, t.otherMarks) << report;
     EXPECT_EQ(t.skipped, 0) << report;
     EXPECT_EQ(t.silent, 0) << report;
     EXPECT_GE(t.share(), c.least) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Conditions, ClassScans, testing::ValuesIn(kConditions),
+INSTANTIATE_TEST_SUITE_P(Conditions, ClassScans, testing::ValuesIn(classscans::conditions()),
                          [](const testing::TestParamInfo<Condition>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p; ++p)

@@ -170,24 +170,24 @@ inline cv::Mat spoil(const Sheet& clean, const SheetLayout& layout, const Spoil&
                       cv::Scalar(255), cv::FILLED);
     }
     int border = how.desk ? static_cast<int>(0.12 * sheet.cols) : static_cast<int>(0.03 * sheet.cols);
-    cv::Size size(sheet.cols + 2 * border, sheet.rows + 2 * border);
-    if (std::fmod(std::abs(how.degrees), 90) > 20) {
-        // Room for the turned page's corners.
-        int grow = static_cast<int>(0.2 * std::max(sheet.cols, sheet.rows));
-        size += cv::Size(grow, grow / 2);
-        border += grow / 4;
-    }
-    cv::Point2f centre(size.width / 2.0f, size.height / 2.0f);
-    cv::Mat r = cv::getRotationMatrix2D(centre, how.degrees, 1.0);
-    cv::Matx33d rotate = cv::Matx33d::eye();
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 3; ++j) rotate(i, j) = r.at<double>(i, j);
-    cv::Matx33d shift(1, 0, border, 0, 1, border, 0, 0, 1);
     float w = static_cast<float>(sheet.cols), h = static_cast<float>(sheet.rows);
     float s = static_cast<float>(how.keystone / 2) * w;
     cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    cv::Point2f to[4] = {{s, 0}, {w - s, 0}, {w, h}, {0, h}};
-    cv::Matx33d all = rotate * shift * cv::Matx33d(cv::getPerspectiveTransform(from, to));
+    cv::Point2f to[4] = {{s, 0}, {w - s, 0}, {w, h}, {0, h}};   // the top edge further from the lens
+    cv::Mat r = cv::getRotationMatrix2D(cv::Point2f(w / 2, h / 2), how.degrees, 1.0);
+    cv::Matx33d rotate = cv::Matx33d::eye();
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) rotate(i, j) = r.at<double>(i, j);
+    cv::Matx33d turned = rotate * cv::Matx33d(cv::getPerspectiveTransform(from, to));
+    // The whole turned page on the glass, with a border round it.
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const cv::Point2f& c : from) {
+        cv::Vec3d v = turned * cv::Vec3d(c.x, c.y, 1);
+        x0 = std::min(x0, v[0] / v[2]), x1 = std::max(x1, v[0] / v[2]);
+        y0 = std::min(y0, v[1] / v[2]), y1 = std::max(y1, v[1] / v[2]);
+    }
+    cv::Size size(static_cast<int>(x1 - x0) + 2 * border, static_cast<int>(y1 - y0) + 2 * border);
+    cv::Matx33d all = cv::Matx33d(1, 0, border - x0, 0, 1, border - y0, 0, 0, 1) * turned;
     cv::Mat out;
     cv::Scalar background = how.desk ? cv::Scalar(85) : cv::Scalar(250);
     cv::warpPerspective(sheet, out, cv::Mat(all), size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, background);
@@ -291,14 +291,18 @@ inline std::vector<Student> makeClass(int count, int questions, std::mt19937& ra
 }
 
 // How well a class was read: marks the students meant, read right, and
-// read otherwise with and without a flag on that question.
+// read otherwise with and without a flag on that question. Fills, ticks
+// and crosses must read; circles drawn round a bubble and dots are counted
+// apart, since they must only read or be flagged.
 struct Tally {
     int sheets = 0, skipped = 0, marks = 0, right = 0, flagged = 0, silent = 0, numbersRight = 0;
+    int otherMarks = 0, otherRead = 0, otherFlagged = 0;
     void add(const Tally& t) {
         sheets += t.sheets, skipped += t.skipped, marks += t.marks, right += t.right, flagged += t.flagged;
         silent += t.silent, numbersRight += t.numbersRight;
+        otherMarks += t.otherMarks, otherRead += t.otherRead, otherFlagged += t.otherFlagged;
     }
-    double share() const { return marks ? double(right) / marks : 0; }
+    double share() const { return marks ? double(right) / marks : 1; }
 };
 
 inline bool flaggedQuestion(const std::vector<std::string>& flags, size_t q) {
@@ -312,19 +316,91 @@ inline Tally tally(const Student& s, const std::string& answers, const std::stri
                    const std::vector<std::string>& flags) {
     Tally t;
     t.sheets = 1;
+    bool other = s.hand == Hand::Circle || s.hand == Hand::Dot;
     for (size_t q = 0; q < s.answers.size(); ++q) {
         char meant = s.answers[q], read = q < answers.size() ? answers[q] : '?';
-        if (meant != '-') ++t.marks;
+        if (meant != '-') ++(other ? t.otherMarks : t.marks);
         if (read == meant) {
-            if (meant != '-') ++t.right;
+            if (meant != '-') ++(other ? t.otherRead : t.right);
         } else if (flaggedQuestion(flags, q)) {
-            ++t.flagged;
+            ++(other ? t.otherFlagged : t.flagged);
         } else {
             ++t.silent;
         }
     }
     if (number == s.number) ++t.numbersRight;
     return t;
+}
+
+// The conditions a class's scans come in, each with the share of marks
+// that must read right under it.
+struct Condition {
+    const char* name;
+    int dpi;
+    Spoil spoil;
+    int jpeg;            // quality, 0 for a lossless scan
+    double least;
+};
+
+inline const std::vector<Condition>& conditions() {
+    static const std::vector<Condition> all = {
+        {"pen and pencil at 200 dpi", 200, {}, 0, 0.97},
+        {"pen and pencil at 300 dpi", 300, {}, 0, 0.97},
+        {"30 % shadow over a corner", 200, {.shadow = 0.3, .shadowKind = 1}, 0, 0.95},
+        {"30 % shadow over a third", 200, {.shadow = 0.3, .shadowKind = 2}, 0, 0.95},
+        {"light falling off to 60 %", 200, {.falloff = 0.4}, 0, 0.95},
+        {"specks on 0.1 % of pixels", 200, {.specks = 0.001}, 0, 0.95},
+        {"specks on 0.3 % of pixels", 300, {.specks = 0.003}, 0, 0.95},
+        {"a corner mark 10 % cut off", 200, {.degrees = 1, .cutMark = 0.1}, 0, 0.95},
+        {"a corner mark 60 % cut off", 200, {.degrees = -1, .cutMark = 0.6}, 0, 0.95},
+        {"turned 30 degrees", 200, {.degrees = 30}, 0, 0.95},
+        {"turned 45 degrees", 200, {.degrees = -45}, 0, 0.95},
+        {"keystone 15 %", 200, {.keystone = 0.15}, 0, 0.95},
+        {"phone photo, JPEG quality 60", 200,
+         {.degrees = 4, .keystone = 0.08, .falloff = 0.3, .desk = true, .blur = 1.0}, 60, 0.95},
+    };
+    return all;
+}
+
+// What the grader made of one scan.
+struct Reading {
+    bool read = false;
+    std::string why;      // when not read
+    std::string answers, number;
+    std::vector<std::string> flags;
+};
+
+// A class under one condition: each student's sheet filled, spoilt, put
+// through `jpeg` (a function from image and quality to image) when the
+// condition asks, and read by `read`. Tallies by condition and by hand.
+template <class Jpeg, class Read>
+Tally measureClass(const Condition& c, const Sheet& clean, const SheetLayout& layout, int students, unsigned seed,
+                   Jpeg jpeg, Read read, std::string* report, std::vector<Tally>* byHand = nullptr) {
+    std::mt19937 random(seed);
+    Tally all;
+    for (const Student& s : makeClass(students, static_cast<int>(layout.questions.size()), random)) {
+        Sheet sheet{clean.grey.clone(), clean.pixelsPerPoint};
+        fill(sheet, layout, s, random);
+        cv::Mat scan = spoil(sheet, layout, c.spoil, random);
+        if (c.jpeg) scan = jpeg(scan, c.jpeg);
+        Reading r = read(scan);
+        if (!r.read) {
+            ++all.skipped;
+            *report += "  skipped: " + r.why + "\n";
+            continue;
+        }
+        Tally t = tally(s, r.answers, r.number, r.flags);
+        if (t.silent || t.right < t.marks || t.otherRead + t.otherFlagged < t.otherMarks)
+            *report += std::string("  ") + handName(s.hand) + " " + std::to_string(s.grey) + ": " +
+                       std::to_string(t.right) + "/" + std::to_string(t.marks) + " right, " + std::to_string(t.silent) +
+                       " silent\n    meant " + s.answers + "\n    read  " + r.answers + "\n";
+        all.add(t);
+        if (byHand) {
+            byHand->resize(7);
+            (*byHand)[static_cast<size_t>(s.hand)].add(t);
+        }
+    }
+    return all;
 }
 
 }  // namespace classscans

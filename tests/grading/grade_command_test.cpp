@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <hpdf.h>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -107,6 +109,65 @@ TEST(GradeCommand, UnreadableScansAndOutputsFailTheCommandButNotTheRest) {
     o = grade({"good.png", "--csv", "/dev/full"});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("/dev/full cannot be written"), std::string::npos) << o.err;
+}
+
+// A PDF of one page of `width` x `height` points and nothing on it, or of
+// no page at all.
+std::string pdfOfPages(int pages, int width, int height) {
+    std::string objects[3];
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    objects[1] = pages ? "<< /Type /Pages /Kids [3 0 R] /Count 1 >>" : "<< /Type /Pages /Kids [] /Count 0 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+                 std::to_string(height) + "] >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (int k = 0; k < 3; ++k) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
+    }
+    size_t xref = pdf.size();
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (size_t o : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+        pdf += line;
+    }
+    return pdf + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+TEST(GradeCommand, HugePagesAreSkippedBeforeTheyAreDecoded) {
+    TempDir dir;
+    // A few hundred bytes declaring a page 200 inches square, and a small
+    // PNG of 20000x20000 pixels: either would take gigabytes to decode.
+    dir.write("huge.pdf", pdfOfPages(1, 14400, 14400));
+    PIX* wide = pixCreate(20000, 20000, 1);
+    ASSERT_EQ(pixWrite("wide.png", wide, IFF_PNG), 0);
+    pixDestroy(&wide);
+    ASSERT_TRUE(scans::writeScan("good.png", {filled(code('A', "AB", {}), "AB", "7")}, scans::FileType::Png, 200));
+    Outcome o = grade({"huge.pdf", "wide.png", "good.png", "--csv", "grades.csv"});
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(o.err, "huge.pdf page 1: skipped, the page is 200x200 inches, far larger than a sheet; scan the sheets "
+                     "again\n"
+                     "wide.png page 1: skipped, the image is 20000x20000 pixels, more than a sheet needs; scan it "
+                     "again at 600 dpi or less\n");
+    EXPECT_EQ(o.out, "1 sheet graded, 2 skipped, 0 with marks to look at\n");
+}
+
+TEST(GradeCommand, PdfsWithNoPagesOrAPasswordSayWhatToDo) {
+    TempDir dir;
+    dir.write("empty.pdf", pdfOfPages(0, 0, 0));
+    dir.write("broken.pdf", "%PDF-1.4\nnothing more\n");
+    HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+    HPDF_AddPage(doc);
+    HPDF_SetPassword(doc, "owner", "secret");
+    ASSERT_EQ(HPDF_SaveToFile(doc, "locked.pdf"), HPDF_OK);
+    HPDF_Free(doc);
+    Outcome o = grade({"empty.pdf", "broken.pdf", "locked.pdf"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "certprep-bank: empty.pdf holds no pages; export the scans again\n"
+                     "certprep-bank: broken.pdf is not a readable PDF; export the scans again as PDF, PNG or TIFF\n"
+                     "certprep-bank: locked.pdf is locked with a password; save a copy without one (print it to a "
+                     "new PDF) and grade that\n");
 }
 
 TEST(GradeCommand, ItemAnalysisFollowsItemsAcrossVersions) {

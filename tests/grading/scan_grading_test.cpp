@@ -29,7 +29,9 @@ SheetCode testCode() {
 struct Filling {
     std::string answers = "BADCEABCDE-DCBAABCDEBBCCDDEE*A";   // q11 only a light mark, q29 two marks
     std::string student = "20261213";
-    std::string flags = "q11A q17D";                      // the light mark, and an erased first choice
+    // The light mark and both of q29's marks; the rubbed-out first choice
+    // of q17 beside its answer is no flag.
+    std::string flags = "q11A q29A q29C";
 };
 
 void fillSheet(scans::Page& page, const SheetLayout& layout, const Filling& f, std::mt19937& random) {

@@ -57,4 +57,8 @@ TEST(SheetCode, RefusesWhatItDidNotMake) {
         "CP2:A:AB:*:003C:X",        // rank 120 is past the last order of five
     };
     for (const char* text : cases) EXPECT_FALSE(DecodeSheetCode(text)) << text;
+    // A sheet holds 150 questions: a longer key is a forgery.
+    EXPECT_TRUE(DecodeSheetCode("CP1:A:" + std::string(150, 'B') + ":*:X"));
+    EXPECT_FALSE(DecodeSheetCode("CP1:A:" + std::string(151, 'B') + ":*:X"));
+    EXPECT_FALSE(DecodeSheetCode("CP1:A:" + std::string(1500, 'B') + ":*:X"));
 }

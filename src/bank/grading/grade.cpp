@@ -98,6 +98,9 @@ int runGrade(const GradeOptions& options, std::ostream& out, std::ostream& err) 
                     tally.failed = true;
                 }
             }
+        }, [&](int page, const std::string& why) {
+            err << printableReport(scan) << " page " << page << ": skipped, " << why << "\n";
+            ++tally.skipped;
         });
         if (!problem.empty()) {
             err << "certprep-bank: " << printableReport(scan) << " " << problem << "\n";

@@ -32,7 +32,6 @@ constexpr int kCircledEighths = 5;
 constexpr double kChangedRatio = 2.2;
 // Fewer bubbles than this learn too little on their own.
 constexpr size_t kEnoughToLearn = 40;
-constexpr size_t kEnoughRows = 8;
 // Rings further than this from where the fit puts them (points), or fewer
 // agreeing than this share, and the sheet as a whole is for a person.
 constexpr double kFitWorst = 1.6;
@@ -60,6 +59,32 @@ BubbleInk typical(const std::vector<const BubbleInk*>& set) {
     return t;
 }
 
+// How much darker one letter's or digit's glyph may be than the typical
+// bubble's: an 8 holds more ink than a 1.
+constexpr double kGlyphAllowance = 0.1;
+
+// An empty bubble of one label (every A, or every 7 of the number): the
+// lower quartile of that label's bubbles, since one label may be marked on
+// most rows (a number of many zeros), but never darker than the typical
+// bubble of the sheet by more than a glyph's difference.
+BubbleInk emptyOfLabel(const std::vector<const BubbleInk*>& same, const BubbleInk& pooled) {
+    BubbleInk t;
+    std::vector<double> v;
+    auto field = [&](auto get, double cap) {
+        v.clear();
+        for (const BubbleInk* b : same) v.push_back(get(*b));
+        auto low = v.begin() + static_cast<long>(v.size() / 4);
+        std::nth_element(v.begin(), low, v.end());
+        return std::min(*low, cap + kGlyphAllowance);
+    };
+    t.fill = field([](const BubbleInk& b) { return b.fill; }, pooled.fill);
+    for (size_t l = 0; l < t.cover.size(); ++l)
+        t.cover[l] = field([l](const BubbleInk& b) { return b.cover[l]; }, pooled.cover[l]);
+    for (size_t s = 0; s < t.around.size(); ++s)
+        t.around[s] = field([s](const BubbleInk& b) { return b.around[s]; }, pooled.around[s]);
+    return t;
+}
+
 std::vector<const BubbleInk*> questionBubbles(const SheetDarkness& d) {
     std::vector<const BubbleInk*> all;
     for (const auto& row : d.questions)
@@ -81,21 +106,21 @@ struct RowOutcome {
 
 // One row of bubbles, a question's or a number column's.
 template <size_t N>
-RowOutcome judgeRow(const std::array<BubbleInk, N>& row, const BubbleInk& empty,
-                    const std::array<std::array<double, 8>, N>& around, const SheetModel& model,
-                    std::array<Mark, N>* marks) {
+RowOutcome judgeRow(const std::array<BubbleInk, N>& row, const std::array<BubbleInk, N>& empty,
+                    const SheetModel& model, std::array<Mark, N>* marks) {
     std::array<BubbleVerdict, N> verdict;
     std::vector<int> filled;
     for (size_t k = 0; k < N; ++k) {
-        verdict[k] = judgeBubble(row[k], empty, around[k], model);
+        verdict[k] = judgeBubble(row[k], empty[k], model);
         (*marks)[k] = verdict[k].mark;
         if (verdict[k].mark == Mark::Filled) filled.push_back(static_cast<int>(k));
     }
     RowOutcome out;
     if (filled.size() == 1) out.chosen = filled[0];
     if (filled.size() > 1) {
-        std::sort(filled.begin(), filled.end(), [&](int a, int b) { return row[a].fill > row[b].fill; });
-        double first = row[filled[0]].fill - empty.fill, second = row[filled[1]].fill - empty.fill;
+        std::sort(filled.begin(), filled.end(),
+                  [&](int a, int b) { return row[a].fill - empty[a].fill > row[b].fill - empty[b].fill; });
+        double first = row[filled[0]].fill - empty[filled[0]].fill, second = row[filled[1]].fill - empty[filled[1]].fill;
         out.chosen = first >= kChangedRatio * second ? filled[0] : -2;
         for (int k : filled)
             if (k != out.chosen) out.flagged.push_back(k);
@@ -117,48 +142,47 @@ SheetModel learnSheet(const SheetDarkness& d) {
     std::vector<const BubbleInk*> questions = questionBubbles(d), digits = digitBubbles(d);
     std::vector<const BubbleInk*> pooled = questions;
     pooled.insert(pooled.end(), digits.begin(), digits.end());
-    model.emptyQuestion = typical(questions.size() >= kEnoughToLearn ? questions : pooled);
-    model.emptyDigit = typical(digits);
-    // What stands around a bubble depends on where it stands (a row's
-    // number left of A, nothing right of E, no row above the first).
+    BubbleInk typicalQuestion = typical(questions.size() >= kEnoughToLearn ? questions : pooled);
+    BubbleInk typicalDigit = typical(digits);
     for (size_t k = 0; k < 5; ++k) {
         std::vector<const BubbleInk*> same;
         for (const auto& row : d.questions) same.push_back(&row[k]);
-        model.emptyAround[k] = typical(same.size() >= kEnoughRows ? same : pooled).around;
+        model.emptyChoice[k] = same.empty() ? typicalQuestion : emptyOfLabel(same, typicalQuestion);
     }
     for (size_t digit = 0; digit < 10; ++digit) {
         std::vector<const BubbleInk*> same;
         for (const auto& column : d.studentDigits) same.push_back(&column[digit]);
-        model.emptyDigitAround[digit] = typical(same).around;
+        model.emptyDigit[digit] = emptyOfLabel(same, typicalDigit);
     }
     // The darkness of the sheet's marks: over the bubbles clearly inked,
     // the darkness they add for each share of the inside they cover.
     std::vector<double> inks;
-    auto learnInk = [&](const std::vector<const BubbleInk*>& set, const BubbleInk& empty) {
-        for (const BubbleInk* b : set) {
-            double covered = b->cover[0] - empty.cover[0];
-            if (covered >= kFilledCover) inks.push_back((b->fill - empty.fill) / covered);
-        }
+    auto learnInk = [&](const BubbleInk& b, const BubbleInk& empty) {
+        double covered = b.cover[0] - empty.cover[0];
+        if (covered >= kFilledCover) inks.push_back((b.fill - empty.fill) / covered);
     };
-    learnInk(questions, model.emptyQuestion);
-    learnInk(digits, model.emptyDigit);
-    model.ink = inks.empty() ? 1 : median(inks);
-    // Half the marks' darkness counts as ink; never less than the lowest
-    // level, so that a sheet of light pencil does not read every smudge.
+    for (const auto& row : d.questions)
+        for (size_t k = 0; k < 5; ++k) learnInk(row[k], model.emptyChoice[k]);
+    for (const auto& column : d.studentDigits)
+        for (size_t k = 0; k < 10; ++k) learnInk(column[k], model.emptyDigit[k]);
+    // A sheet with no clear mark (blank, or only dots) looks for any ink.
+    model.ink = inks.empty() ? 0 : median(inks);
+    // A third of the marks' darkness counts as ink (the soft edge of a
+    // pen's stroke too); never less than the lowest level, so that a sheet
+    // of light pencil does not read every smudge.
     model.level = 0;
     for (size_t l = 0; l < kCoverLevels.size(); ++l)
-        if (kCoverLevels[l] <= model.ink / 2) model.level = static_cast<int>(l);
+        if (kCoverLevels[l] <= model.ink / 3) model.level = static_cast<int>(l);
     return model;
 }
 
-BubbleVerdict judgeBubble(const BubbleInk& ink, const BubbleInk& empty, const std::array<double, 8>& emptyAround,
-                          const SheetModel& model) {
+BubbleVerdict judgeBubble(const BubbleInk& ink, const BubbleInk& empty, const SheetModel& model) {
     auto level = static_cast<size_t>(model.level);
     double covered = ink.cover[level] - empty.cover[level];
     double shade = ink.fill - empty.fill;
     int inkedAround = 0;
     for (size_t s = 0; s < ink.around.size(); ++s)
-        if (ink.around[s] - emptyAround[s] >= kAroundInk) ++inkedAround;
+        if (ink.around[s] - empty.around[s] >= kAroundInk) ++inkedAround;
     if (covered >= kFilledCover) return {Mark::Filled, false};
     if (covered >= kFaintCover || inkedAround >= kCircledEighths) return {Mark::Faint, false};
     if (shade >= kFaintShade) return {Mark::Faint, true};
@@ -171,7 +195,7 @@ JudgedSheet judgeSheet(const SheetDarkness& darkness) {
     if (darkness.fitWorst > kFitWorst || darkness.fitAgreeing < kFitAgreeing) judged.flags.push_back("fit");
     judged.marks.resize(darkness.questions.size());
     for (size_t q = 0; q < darkness.questions.size(); ++q) {
-        RowOutcome row = judgeRow(darkness.questions[q], model.emptyQuestion, model.emptyAround, model, &judged.marks[q]);
+        RowOutcome row = judgeRow(darkness.questions[q], model.emptyChoice, model, &judged.marks[q]);
         judged.answers += row.chosen == -1 ? '-' : row.chosen == -2 ? '*' : static_cast<char>('A' + row.chosen);
         for (int k : row.flagged) judged.flags.push_back("q" + std::to_string(q + 1) + static_cast<char>('A' + k));
     }
@@ -181,8 +205,7 @@ JudgedSheet judgeSheet(const SheetDarkness& darkness) {
     std::string columns;
     std::vector<bool> touched;
     for (size_t c = 0; c < darkness.studentDigits.size(); ++c) {
-        RowOutcome column = judgeRow(darkness.studentDigits[c], model.emptyDigit, model.emptyDigitAround, model,
-                                     &judged.digitMarks[c]);
+        RowOutcome column = judgeRow(darkness.studentDigits[c], model.emptyDigit, model, &judged.digitMarks[c]);
         columns += column.chosen == -1 ? '-' : column.chosen == -2 ? '*' : static_cast<char>('0' + column.chosen);
         touched.push_back(column.chosen != -1 || !column.flagged.empty());
         for (int k : column.flagged) judged.flags.push_back("id" + std::to_string(c + 1) + ":" + std::to_string(k));

@@ -45,23 +45,23 @@ struct JudgedSheet {
 // sheet itself: a pale scan, a soft pencil and a dark pen each get levels
 // of their own.
 struct SheetModel {
-    BubbleInk emptyQuestion;                  // a typical empty question bubble
-    std::array<std::array<double, 8>, 5> emptyAround{};   // per choice: what stands around an empty one
-    BubbleInk emptyDigit;
-    std::array<std::array<double, 8>, 10> emptyDigitAround{};
+    // An empty bubble of each letter A to E and of each digit 0 to 9, with
+    // what stands around it there (a row's number left of A, no row above
+    // the first).
+    std::array<BubbleInk, 5> emptyChoice{};
+    std::array<BubbleInk, 10> emptyDigit{};
     double ink = 1;                           // darkness of the sheet's clear marks
     int level = 2;                            // the kCoverLevels index that counts as ink on this sheet
 };
 
 SheetModel learnSheet(const SheetDarkness& darkness);
 
-// A bubble's mark. `around` is what the model expects around it.
+// A bubble's mark, against an empty bubble of its label.
 struct BubbleVerdict {
     Mark mark = Mark::Empty;
     bool onlyShade = false;    // faint by darkness alone: an erasure's smudge, or a very light mark
 };
-BubbleVerdict judgeBubble(const BubbleInk& ink, const BubbleInk& empty, const std::array<double, 8>& emptyAround,
-                          const SheetModel& model);
+BubbleVerdict judgeBubble(const BubbleInk& ink, const BubbleInk& empty, const SheetModel& model);
 
 JudgedSheet judgeSheet(const SheetDarkness& darkness);
 

@@ -73,7 +73,7 @@ std::optional<MarkCorners> findMarkCorners(const std::vector<MarkCandidate>& all
                 // The fourth mark, where a parallelogram puts it: a photo's
                 // slant moves it, so it may stand a little off.
                 cv::Point2d expected = c[a].centre + c[b].centre - c[j].centre;
-                double reach = 0.12 * std::min(cv::norm(c[a].centre - c[j].centre), cv::norm(c[b].centre - c[j].centre));
+                double reach = 0.25 * std::min(cv::norm(c[a].centre - c[j].centre), cv::norm(c[b].centre - c[j].centre));
                 int fourth = -1;
                 double nearest = reach;
                 double side = (c[a].side + c[j].side + c[b].side) / 3;

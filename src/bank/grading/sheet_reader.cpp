@@ -238,7 +238,7 @@ constexpr double kAroundFrom = 1.25, kAroundTo = 1.6;
 // not stand out (a filled or circled bubble, a smudge).
 std::optional<cv::Point2d> ringOffset(const cv::Mat& grey, const Lighting& light, const cv::Matx33d& h, const Bubble& b) {
     constexpr int kPoints = 16;
-    constexpr double kReach = 2.5, kStep = 0.5;
+    constexpr double kReach = 2, kStep = 0.5;
     cv::Point2d centre = at(b.centre);
     // The transform is nearly affine over a bubble: its local linear part.
     cv::Point2d c = applyTransform(h, centre);
@@ -256,12 +256,17 @@ std::optional<cv::Point2d> ringOffset(const cv::Mat& grey, const Lighting& light
     };
     double best = -1;
     cv::Point2d bestAt;
-    for (double dy = -kReach; dy <= kReach + 1e-9; dy += kStep)
-        for (double dx = -kReach; dx <= kReach + 1e-9; dx += kStep) {
-            cv::Point2d o(dx, dy);
-            double contrast = circle(o, b.radius) - (circle(o, 0.75 * b.radius) + circle(o, 1.2 * b.radius)) / 2;
-            if (contrast > best) best = contrast, bestAt = o;
-        }
+    auto tryAt = [&](cv::Point2d o) {
+        double contrast = circle(o, b.radius) - (circle(o, 0.75 * b.radius) + circle(o, 1.2 * b.radius)) / 2;
+        if (contrast > best) best = contrast, bestAt = o;
+    };
+    // Whole points first, then half points around the best of those.
+    for (double dy = -kReach; dy <= kReach + 1e-9; dy += 2 * kStep)
+        for (double dx = -kReach; dx <= kReach + 1e-9; dx += 2 * kStep) tryAt({dx, dy});
+    cv::Point2d coarse = bestAt;
+    for (double dy = -kStep; dy <= kStep + 1e-9; dy += kStep)
+        for (double dx = -kStep; dx <= kStep + 1e-9; dx += kStep)
+            if (dx != 0 || dy != 0) tryAt(coarse + cv::Point2d(dx, dy));
     double needed = 0.25 * (1 - light.inkShare);
     if (best < needed) return std::nullopt;
     return bestAt;
@@ -272,22 +277,36 @@ BubbleInk measureBubble(const cv::Mat& grey, const Lighting& light, const cv::Ma
     cv::Point2d centre = at(b.centre);
     cv::Point2d c = applyTransform(h, centre);
     cv::Point2d ex = applyTransform(h, centre + cv::Point2d(1, 0)) - c, ey = applyTransform(h, centre + cv::Point2d(0, 1)) - c;
-    // A grid of samples a third of a point apart: a few per pixel at 200
-    // dpi, every other pixel at 600.
-    double pixelsPerPoint = std::sqrt(std::abs(ex.x * ey.y - ex.y * ey.x));
-    double step = std::clamp(1.0 / pixelsPerPoint, 0.2, 0.5);
+    // Every pixel whose centre lies inside the sampled circle: the
+    // transform is nearly affine over a bubble, so its local inverse says
+    // where in the bubble a pixel lies. The paper's level across the
+    // bubble is a plane through three points, as a shadow's edge is
+    // straight at this scale.
+    double det = ex.x * ey.y - ex.y * ey.x;
+    if (std::abs(det) < 1e-9) return ink;
     double radius = kInside * b.radius;
+    double reach = radius * std::max(cv::norm(ex), cv::norm(ey)) + 1;
+    int x0 = std::max(0, static_cast<int>(std::floor(c.x - reach))), x1 = std::min(grey.cols - 1, static_cast<int>(std::ceil(c.x + reach)));
+    int y0 = std::max(0, static_cast<int>(std::floor(c.y - reach))), y1 = std::min(grey.rows - 1, static_cast<int>(std::ceil(c.y + reach)));
+    double p0 = light.paperAt(c);
+    double px = (light.paperAt(c + ex * radius) - p0) / radius, py = (light.paperAt(c + ey * radius) - p0) / radius;
+    double span = 1 - light.inkShare;
     int count = 0;
     std::array<int, 3> covered{};
-    for (double y = -radius; y <= radius; y += step)
-        for (double x = -radius; x <= radius; x += step) {
-            if (x * x + y * y > radius * radius) continue;
-            double d = darknessAt(grey, light, c + ex * x + ey * y);
+    for (int y = y0; y <= y1; ++y) {
+        const uchar* row = grey.ptr<uchar>(y);
+        for (int x = x0; x <= x1; ++x) {
+            double dx = x - c.x, dy = y - c.y;
+            double u = (ey.y * dx - ey.x * dy) / det, v = (-ex.y * dx + ex.x * dy) / det;   // page points from the centre
+            if (u * u + v * v > radius * radius) continue;
+            double paper = std::max(p0 + px * u + py * v, 8.0);
+            double d = std::clamp((1 - row[x] / paper) / span, 0.0, 1.0);
             ink.fill += d;
             ++count;
             for (size_t l = 0; l < kCoverLevels.size(); ++l)
                 if (d >= kCoverLevels[l]) ++covered[l];
         }
+    }
     if (count) {
         ink.fill /= count;
         for (size_t l = 0; l < kCoverLevels.size(); ++l) ink.cover[l] = static_cast<double>(covered[l]) / count;
