@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -145,6 +146,20 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     gradeCmd->add_option("--annotate", grade.annotateDir, "write each sheet with what was read drawn on it here");
     gradeCmd->add_option("--report", grade.report, "write item analysis as PDF");
     gradeCmd->add_option("--report-csv", grade.reportCsv, "write item analysis as CSV");
+    std::string reportVersion = "A";
+    gradeCmd->add_option("--report-version", reportVersion,
+                         "the version whose question numbers and letters the item analysis uses (default A)")
+        ->check(CLI::IsMember({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
+                               "R", "S", "T", "U", "V", "W", "X", "Y", "Z"},
+                              CLI::ignore_case));
+    gradeCmd->add_option("--roster", grade.roster,
+                         "a CSV of student number, name and any other columns: names go into the CSV, the "
+                         "gradebook and the score log");
+    gradeCmd->add_option("--gradebook", grade.gradebook,
+                         "write a gradebook CSV to import into a learning platform: ID number, full name, one "
+                         "column per test with the number right");
+    gradeCmd->add_flag("--record", grade.record,
+                       "add each sheet's score to the score log test.sco (a sheet graded again is not added again)");
 
     try {
         app.parse(argc, argv);
@@ -196,7 +211,10 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return runPaper(paper, out, said);
         }
         if (*printCmd) return runPrint(print, out, said);
-        if (*gradeCmd) return runGrade(grade, out, said);
+        if (*gradeCmd) {
+            grade.reportVersion = static_cast<char>(std::toupper(static_cast<unsigned char>(reportVersion[0])));
+            return runGrade(grade, out, said);
+        }
         return kExitFailed;
     };
     int status = run();

@@ -419,7 +419,9 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
             pages.push_back(std::move(page));
         }
         std::string problem;
-        if (!renderProgressPdf(pages, options.pdf, &problem)) {
+        PaperChoice paper = paperFromEnvironment();
+        if (!paper.problem.empty()) err << "certprep-bank: " << shownText(paper.problem) << "\n";
+        if (!renderProgressPdf(pages, paper.paper, options.pdf, &problem)) {
             err << "certprep-bank: cannot write " << options.pdf << ": " << problem << "\n";
             return kExitFailed;
         }
