@@ -14,6 +14,7 @@
 #include "history/review_history.h"
 #include "paper/paper_size.h"
 #include "platform/code_page.h"
+#include "platform/fault.h"
 #include "platform/terminal/printer_file.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
@@ -69,5 +70,11 @@ int main(int argc, char** argv) {
     if (!retention)
         std::fprintf(stderr, "certprep: CERTPREP_RETENTION is not a number between 0 and 1; 0.9 was used\n");
     if (!paper.problem.empty()) std::fprintf(stderr, "certprep: %s; the locale's paper was used\n", paper.problem.c_str());
+    for (const std::string& pdf : run.writtenPdfs) {
+        const std::string& target = printer.target();
+        std::string printed = target[0] == '|' ? "sent to the spooler " + target.substr(1) : "added to " + target;
+        std::fprintf(stderr, "certprep: a written test was %s%s\n", printableReport(printed).c_str(),
+                     pdf.empty() ? "" : ("; its PDF is " + pdf).c_str());
+    }
     return status;
 }
