@@ -347,6 +347,13 @@ TEST(TeachersFiles, CodeKeepsItsLinesAndIsNeverReflowed) {
     EXPECT_EQ(in.err, kReal + "hard_breaks.aiken.txt:11: question text longer than three lines (5 lines of 65)\n");
 }
 
+TEST(TeachersFiles, GiftTypedInNotepadIsGiftWithoutTitles) {
+    TempDir dir;
+    dir.write("q.txt", "Capital of France?{\r\n~Rome\r\n=Paris\r\n}\r\n");
+    Outcome in = importNamed("q.txt", "Q");
+    EXPECT_EQ(in.out, "imported 1, skipped 0 from gift, UTF-8: Q holds 1 question, added to files.lst\n") << in.err;
+}
+
 TEST(TeachersFiles, ChoicesThatNameOthersAndTrueFalseKeepTheirOrder) {
     TempDir dir;
     WithCodePage page("850");
@@ -383,7 +390,8 @@ TEST(TeachersFiles, TheHintNamesTheCodePagesThatHoldEveryRefusedLetter) {
 
 TEST(TeachersFiles, AnEightMegabytePictureIsLeftOutAndTheOtherQuestionsComeIn) {
     TempDir dir;
-    std::string picture(8 << 20, 'Q');
+    // An 8 MB picture, as base64: past libxml2's limit for one text node.
+    std::string picture((8 << 20) * 4 / 3, 'Q');
     dir.write("pictures.xml",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"
               "<question type=\"multichoice\"><questiontext format=\"html\"><text>Plain?</text></questiontext>\n"
