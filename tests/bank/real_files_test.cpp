@@ -73,7 +73,7 @@ TEST(RealFiles, AWindowsCsvComesInWithItsAccents) {
     EXPECT_NE(in437.err.find("windows1252.csv:3: choice A: \"\u00C0\" (U+00C0) has no code page 437 form\n"),
               std::string::npos)
         << in437.err;
-    EXPECT_NE(in437.err.find("code pages that have them all: 850, 860, 863"), std::string::npos) << in437.err;
+    EXPECT_NE(in437.err.find("code pages that have them all: 850, 857 ("), std::string::npos) << in437.err;
 
     WithCodePage page("850");
     Outcome in850 = import("windows1252.csv", "FR");
@@ -324,7 +324,7 @@ TEST(TeachersFiles, TeachersSheetsInTheirOwnLanguages) {
          {"¿Qué océano baña Galicia?\nA. Índico\nB. Pacífico\nC. Atlántico\nD. Ártico\nANSWER: C\n"}},
         {"option_ids.csv", "437", "imported 3, skipped 0 from csv, UTF-8: S holds 3 questions, added to files.lst\n",
          "BBC", {"How many continents are there?\nA. 5\nB. 6\nC. 7\nD. 8\nANSWER: C\n"}},
-        {"notepad_spanish.gift.txt", "437",
+        {"notepad_spanish.gift.txt", "850",
          "imported 4, skipped 0 from gift, read as Windows-1252: S holds 4 questions, added to files.lst\n", "BDBB",
          {"¿Cuál de estas palabras lleva tilde?\nA. Arbol\nB. Anomalía\nC. Examen\nD. Joven\nANSWER: B\n"}},
         {"hard_breaks.aiken.txt", "437", "imported 1, skipped 1 from aiken, UTF-8: S holds 1 question, added to files.lst\n",
