@@ -21,6 +21,7 @@
 #include "bank/history_commands.h"
 #include "bank/paper/paper_command.h"
 #include "history/fsrs.h"
+#include "files/code_page_setting.h"
 #include "platform/code_page.h"
 #include "platform/fault.h"
 
@@ -113,11 +114,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
     historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
 
-    std::string problem;
-    if (!chooseStoredCodePage(&problem)) {
-        err << "certprep-bank: " << problem << "\n";
-        return kExitFailed;
-    }
 
     PaperOptions paper;
     std::uint64_t seed = 0;
@@ -169,6 +165,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
         err << "certprep-bank: cannot use " << printableReport(dataDir) << " as the data directory: "
             << std::strerror(errno) << "\n";
+        return kExitFailed;
+    }
+    // The directory's own code page, once it is the current one.
+    if (std::string problem; !chooseDataCodePage(&problem)) {
+        err << "certprep-bank: " << printableReport(problem) << "\n";
         return kExitFailed;
     }
     // Diagnostics quote names and text from files: they reach the terminal

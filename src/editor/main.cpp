@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "files/code_page_setting.h"
 #include "platform/code_page.h"
 
 #include "editor/editor.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string problem;
-    if (!chooseStoredCodePage(&problem)) {
+    if (!chooseDataCodePage(&problem)) {
         std::fprintf(stderr, "%s: %s\n", "certprep-edit", problem.c_str());
         return 2;
     }

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "files/code_page_setting.h"
 #include "history/fsrs.h"
 #include "history/review_history.h"
 #include "paper/paper_size.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string codePageProblem;
-    if (!chooseStoredCodePage(&codePageProblem)) {
+    if (!chooseDataCodePage(&codePageProblem)) {
         std::fprintf(stderr, "certprep: %s\n", codePageProblem.c_str());
         return 2;
     }
