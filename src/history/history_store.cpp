@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -191,16 +193,32 @@ std::optional<double> HistoryStore::usualSeconds(const std::string& key, const s
     return median(std::move(seconds));
 }
 
+// Answers are written as they are given, so the latest come last: the scan
+// runs back from the newest and stops at the first one before `since`,
+// reading only the day's answers. A question is new since then when all its
+// answers (its memory row counts them) lie after it.
 std::optional<int> HistoryStore::firstAnsweredSince(const std::string& key, const std::string& subject,
                                                     double since) {
     if (!db_) return std::nullopt;
-    Statement s(db_,
-                "SELECT COUNT(*) FROM (SELECT MIN(answered_at) AS first FROM answers"
-                " WHERE student_key=? AND subject=? GROUP BY record, question_hash) WHERE first >= ?");
-    if (!s) return fail("cannot read the review history"), std::nullopt;
-    s.bind(1, key).bind(2, subject).bind(3, since);
-    if (s.step() != SQLITE_ROW) return fail("cannot read the review history"), std::nullopt;
-    return s.integer(0);
+    Statement recent(db_,
+                     "SELECT record, question_hash, answered_at FROM answers WHERE student_key=? AND subject=?"
+                     " ORDER BY id DESC");
+    Statement memory(db_, "SELECT answers FROM memory WHERE student_key=? AND subject=? AND record=? AND question_hash=?");
+    if (!recent || !memory) return fail("cannot read the review history"), std::nullopt;
+    recent.bind(1, key).bind(2, subject);
+    std::map<std::pair<int, std::string>, int> answeredSince;
+    int rc;
+    while ((rc = recent.step()) == SQLITE_ROW && recent.real(2) >= since) answeredSince[{recent.integer(0), recent.text(1)}] += 1;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail("cannot read the review history"), std::nullopt;
+    int fresh = 0;
+    for (const auto& [question, count] : answeredSince) {
+        sqlite3_reset(memory.get());
+        memory.bind(1, key).bind(2, subject).bind(3, question.first).bind(4, question.second);
+        rc = memory.step();
+        if (rc == SQLITE_ROW && memory.integer(0) <= count) fresh += 1;
+        else if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail("cannot read the review history"), std::nullopt;
+    }
+    return fresh;
 }
 
 bool HistoryStore::recordAnswer(const GivenAnswer& a, double retention) {
