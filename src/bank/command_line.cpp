@@ -96,6 +96,10 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     progressCmd->add_option("--student", progress.filter.student, "only this student (any letter case)");
     progressCmd->add_option("--subject", progress.filter.subject, "only this subject (any letter case)");
     progressCmd->add_option("--pdf", progress.pdf, "also draw each chart, plotted, into this PDF");
+    std::string examDate;
+    progressCmd->add_option("--exam-date", examDate,
+                            "predict the share recalled on this day (default: CERTPREP_EXAM_DATE, else in 7 days)")
+        ->type_name("YYYY-MM-DD");
 
     PrintOptions print;
     auto* printCmd = app.add_subcommand("print", "Render a printer stream (such as printer.prn) as a PDF");
@@ -107,6 +111,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
     dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
     dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
+    dueCmd->add_option("--exam-date", examDate,
+                       "predict the share recalled on this day (default: CERTPREP_EXAM_DATE, else in 7 days)")
+        ->type_name("YYYY-MM-DD");
 
     HistoryOptions history;
     auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
@@ -195,11 +202,20 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (*progressCmd || *dueCmd) {
             auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
             if (!retention) {
-                said << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
+                said << "certprep-bank: " << fsrs::kRetentionRange << " (it is \"" << std::getenv("CERTPREP_RETENTION")
+                     << "\")\n";
                 return kExitFailed;
             }
             progress.retention = due.retention = *retention;
             progress.now = due.now = now;
+            const char* fromSetting = std::getenv("CERTPREP_EXAM_DATE");
+            if (examDate.empty() && fromSetting != nullptr) examDate = fromSetting;
+            std::string dateProblem;
+            if (!recallHorizon(examDate, now, due.horizon, dateProblem)) {
+                said << "certprep-bank: " << dateProblem << "\n";
+                return kExitFailed;
+            }
+            progress.horizon = due.horizon;
         }
         if (*progressCmd) {
             progress.unicode = utf8Terminal();

@@ -13,3 +13,7 @@ Step RunReviewTest(Run& run);
 Asked AskQuestion(Run& run);
 void ShowStatistics(Run& run);
 Asked ReviewWrongAnswers(Run& run);
+
+// The answer just given to record n, into the review history; one given in
+// the review of the wrong answers is marked so.
+void RecordInHistory(Run& run, double n, bool inReview = false);

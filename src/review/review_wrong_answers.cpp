@@ -26,6 +26,9 @@ Asked ReviewWrongAnswers(Run& run) {
         io.printText("Your original answer was: ");
         io.printStored(std::string(1, static_cast<char>(logged.givenChoice + 64)), true);
         if (AskQuestion(run) == Asked::Abandoned) return Asked::Abandoned;
+        // A second try minutes later is an answer too: the history counts
+        // it as a same-day review of the question.
+        RecordInHistory(run, logged.questionNumber, true);
         if (run.givenChoice != run.answerRecord.correctChoice) {
             io.setColor(31, 1);
             io.moveCursor(7 + run.answerRecord.correctChoice, 1);

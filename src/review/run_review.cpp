@@ -19,8 +19,10 @@ void LogWrongAnswer(Run& run, double n) {
     run.wrongFile.write(run.wrongCount, run.wrongAnswerRecord.encode());
 }
 
+}  // namespace
+
 // Written before the next question too, so that a killed test keeps it.
-void RecordInHistory(Run& run, double n) {
+void RecordInHistory(Run& run, double n, bool inReview) {
     const auto record = static_cast<size_t>(n);
     if (run.history == nullptr || record < 1 || record > run.questionKeys.size()) return;
     GivenAnswer answer;
@@ -32,10 +34,9 @@ void RecordInHistory(Run& run, double n) {
     answer.right = run.answerRecord.correctChoice == run.givenChoice;
     answer.secondsTaken = run.answerSeconds;
     answer.secondsAllowed = run.secondsPerQuestion;
+    answer.review = inReview;
     run.history->recordAnswer(answer);
 }
-
-}  // namespace
 
 Step RunReviewTest(Run& run) {
     const float limit = run.questionsWanted;
