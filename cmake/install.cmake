@@ -5,6 +5,11 @@
 #   share/certprep/samples/               three sample subjects, ready to copy into a data directory
 #   share/doc/certprep/                   the README and the samples' Aiken sources
 #   share/bash-completion/completions/    completion for certprep-bank
+# Installing and packaging take what is built and build nothing more: `make
+# install` and `make package` build only the programs, the samples and the
+# pages, and the package test does not build the whole tree a second time.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 install(TARGETS certprep certprep-edit certprep-bank RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/completion/certprep-bank

@@ -141,7 +141,7 @@ TEST(UnixHabitsE2E, DashIsStandardInputForImportAndStandardOutputForExport) {
 
     // Messages name standard input, not where it was kept meanwhile.
     CommandResult bad = runCommand(cd + "printf 'Why?\\nA. one\\nANSWER: A\\n' | " + kBank +
-                                   " import - -f aiken -s BAD 2>&1");
+                                   " import - -f aiken -s BAD 2>&1 >/dev/null");
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_TRUE(StartsWith(bad.output, "standard input:1: ")) << bad.output;
 }

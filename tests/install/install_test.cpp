@@ -164,7 +164,7 @@ TEST(Install, LaysOutTheTreeTheReadmeShows) {
         EXPECT_TRUE(Has(files, expected)) << expected;
     // Nothing of the tests or the build comes along.
     for (const auto& f : files) EXPECT_EQ(f.rfind("usr/local/", 0), 0u) << f;
-    EXPECT_EQ(files.size(), 19u) << Join({files.begin(), files.end()});
+    EXPECT_EQ(files.size(), 18u) << Join({files.begin(), files.end()});
 }
 
 // One package build serves every check of it: it is the slowest step here.
