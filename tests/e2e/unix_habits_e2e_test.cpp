@@ -28,6 +28,12 @@ TmuxOptions XtermInTmux() {
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
+// The `length` characters of `row` from column `column` (from 1), "" where
+// the row is shorter: a screen caught mid-update must not throw.
+std::string At(const std::string& row, size_t column, size_t length) {
+    return column - 1 < row.size() ? row.substr(column - 1, length) : "";
+}
+
 }  // namespace
 
 TEST(UnixHabitsE2E, EditingKeysWorkWhateverTheTerminalDescriptionSays) {
@@ -81,17 +87,18 @@ TEST(UnixHabitsE2E, ALargerTerminalShowsTheScreenInItsMiddle) {
     ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.row(20).find("6 - QUIT Program") != std::string::npos; }))
         << t.lastScreen();
     EXPECT_EQ(t.row(3), "");
-    EXPECT_EQ(t.row(4).substr(11, 8), "CERTPREP");
-    EXPECT_EQ(t.row(12).substr(44, 9), "MAIN MENU");
-    EXPECT_EQ(t.row(20).substr(36), "6 - QUIT Program");
+    EXPECT_EQ(At(t.row(4), 12, 8), "CERTPREP");
+    EXPECT_EQ(At(t.row(12), 45, 9), "MAIN MENU");
+    EXPECT_EQ(At(t.row(20), 37, 80), "6 - QUIT Program");
     EXPECT_EQ(t.row(29), "");
-    EXPECT_EQ(t.cursor(), (std::pair{21, 11}));
+    // The cursor comes last in an update: wait for it rather than race it.
+    EXPECT_TRUE(t.waitFor([&](const std::string&) { return t.cursor() == std::pair{21, 11}; })) << t.lastScreen();
     // The terminal made exactly 80x25: the screen goes back to the corner.
     t.resize(80, 25);
-    ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.row(9).substr(34, 9) == "MAIN MENU"; }))
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return At(t.row(9), 35, 9) == "MAIN MENU"; }))
         << t.lastScreen();
-    EXPECT_EQ(t.row(1).substr(1, 8), "CERTPREP");
-    EXPECT_EQ(t.cursor(), (std::pair{18, 1}));
+    EXPECT_EQ(At(t.row(1), 2, 8), "CERTPREP");
+    EXPECT_TRUE(t.waitFor([&](const std::string&) { return t.cursor() == std::pair{18, 1}; })) << t.lastScreen();
 }
 
 TEST(UnixHabitsE2E, TheEditorStartedFromTheShellEndsInTheShell) {
