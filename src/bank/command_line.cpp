@@ -20,6 +20,7 @@
 #include "bank/grading/grade.h"
 #include "bank/history_commands.h"
 #include "bank/paper/paper_command.h"
+#include "bank/standard_input.h"
 #include "history/fsrs.h"
 #include "files/code_page_setting.h"
 #include "platform/code_page.h"
@@ -41,6 +42,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores, "
                  "and prints printer streams and paper tests as PDF. Works in the data directory (--dir, else the "
                  "current one)."};
+    app.name("certprep-bank");
+    app.set_version_flag("--version", std::string("certprep-bank ") + CERTPREP_VERSION);
     app.require_subcommand(1);
     std::string dataDir;
     app.add_option("-C,--dir", dataDir,
@@ -52,7 +55,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ImportOptions import;
     std::string importFormat;
     auto* importCmd = app.add_subcommand("import", "Add the multiple-choice questions of a file to a subject");
-    importCmd->add_option("FILE", import.file, "Aiken, GIFT, CSV or Moodle XML file of questions")->required();
+    importCmd->add_option("FILE", import.file, "Aiken, GIFT, CSV or Moodle XML file of questions; - for standard input")
+        ->required();
     auto* subjectOption =
         importCmd->add_option("--subject,-s", import.subject, "subject's file base name (1-8 letters, digits, _ or -)");
     importCmd->add_option("--title,-t", import.title, "title for files.lst when the subject is new (default: NAME)");
@@ -79,7 +83,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     exportCmd->add_option("NAME", exportOptions.subject, "subject's file base name")->required();
     exportCmd->add_option("--format,-f", exportFormat, "aiken (default), gift, csv or moodlexml")
         ->transform(CLI::IsMember(formats, CLI::ignore_case));
-    exportCmd->add_option("--output,-o", exportOptions.output, "file to write (default: standard output)");
+    exportCmd->add_option("--output,-o", exportOptions.output, "file to write; - for standard output (the default)");
 
     auto* checkCmd = app.add_subcommand("check", "Check files.lst and every question bank it names");
 
@@ -182,8 +186,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     // Diagnostics quote names and text from files: they reach the terminal
     // only the way the screens would show those bytes.
     std::ostringstream said;
+    SpooledInput standardInput;
     auto run = [&]() -> int {
         if (*importCmd) {
+            if (import.file == "-") {
+                std::string why;
+                if (!standardInput.spool(STDIN_FILENO, &why)) {
+                    said << "certprep-bank: " << why << "\n";
+                    return kExitFailed;
+                }
+                import.file = standardInput.path();
+            }
             if (import.subject.empty() && !import.list) {
                 said << "--subject is required\nRun with --help for more information.\n";
                 return kExitFailed;
@@ -193,6 +206,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (*exportCmd) {
             exportOptions.format = formatNamed(exportFormat).value_or(BankFormat::Aiken);
+            if (exportOptions.output == "-") exportOptions.output.clear();
             return runExport(exportOptions, out, said);
         }
         if (*checkCmd) return runCheck(out, said);
@@ -236,6 +250,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     };
     int status = run();
     std::istringstream lines(said.str());
-    for (std::string line; std::getline(lines, line);) err << printableReport(line) << "\n";
+    for (std::string line; std::getline(lines, line);) {
+        // Standard input is named as such, not by the file that held it.
+        const std::string& spooled = standardInput.path();
+        for (size_t at; !spooled.empty() && (at = line.find(spooled)) != std::string::npos;)
+            line.replace(at, spooled.size(), kStandardInputName);
+        err << printableReport(line) << "\n";
+    }
     return status;
 }
