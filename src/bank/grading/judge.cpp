@@ -85,10 +85,13 @@ BubbleInk emptyOfLabel(const std::vector<const BubbleInk*>& same, const BubbleIn
     return t;
 }
 
+bool isBubble(const BubbleInk& b) { return b.fill != kNoBubble; }
+
 std::vector<const BubbleInk*> questionBubbles(const SheetDarkness& d) {
     std::vector<const BubbleInk*> all;
     for (const auto& row : d.questions)
-        for (const BubbleInk& b : row) all.push_back(&b);
+        for (const BubbleInk& b : row)
+            if (isBubble(b)) all.push_back(&b);
     return all;
 }
 
@@ -146,7 +149,8 @@ SheetModel learnSheet(const SheetDarkness& d) {
     BubbleInk typicalDigit = typical(digits);
     for (size_t k = 0; k < 5; ++k) {
         std::vector<const BubbleInk*> same;
-        for (const auto& row : d.questions) same.push_back(&row[k]);
+        for (const auto& row : d.questions)
+            if (isBubble(row[k])) same.push_back(&row[k]);
         model.emptyChoice[k] = same.empty() ? typicalQuestion : emptyOfLabel(same, typicalQuestion);
     }
     for (size_t digit = 0; digit < 10; ++digit) {
@@ -158,6 +162,7 @@ SheetModel learnSheet(const SheetDarkness& d) {
     // the darkness they add for each share of the inside they cover.
     std::vector<double> inks;
     auto learnInk = [&](const BubbleInk& b, const BubbleInk& empty) {
+        if (!isBubble(b)) return;
         double covered = b.cover[0] - empty.cover[0];
         if (covered >= kFilledCover) inks.push_back((b.fill - empty.fill) / covered);
     };
@@ -177,6 +182,7 @@ SheetModel learnSheet(const SheetDarkness& d) {
 }
 
 BubbleVerdict judgeBubble(const BubbleInk& ink, const BubbleInk& empty, const SheetModel& model) {
+    if (!isBubble(ink)) return {};
     auto level = static_cast<size_t>(model.level);
     double covered = ink.cover[level] - empty.cover[level];
     double shade = ink.fill - empty.fill;

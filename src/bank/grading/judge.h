@@ -31,6 +31,10 @@ struct SheetDarkness {
     double fitAgreeing = 1;
 };
 
+// The darkness of a place where the sheet has no bubble: it judges as empty
+// and leaves the sheet's empty level alone.
+constexpr double kNoBubble = -1;
+
 enum class Mark { Empty, Faint, Filled };
 
 struct JudgedSheet {

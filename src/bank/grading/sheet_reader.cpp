@@ -335,7 +335,7 @@ std::vector<const Bubble*> ringsToMeasure(const SheetLayout& layout) {
     size_t n = layout.questions.size();
     for (size_t q = 0; q < n; ++q)
         if (q % 6 == 0 || q + 1 == n || (q + 1 < n && layout.questions[q + 1][0].centre.x != layout.questions[q][0].centre.x))
-            for (const Bubble& b : layout.questions[q]) rings.push_back(&b);
+            for (int c = 0; c < layout.choices[q]; ++c) rings.push_back(&layout.questions[q][static_cast<size_t>(c)]);
     for (int c : {0, 3, 4, 7})
         for (int d : {0, 5, 9}) rings.push_back(&layout.studentDigits[c][d]);
     return rings;
@@ -398,7 +398,7 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     }
     if (!best) return {std::nullopt, foreign ? "a code that is no answer sheet's" : "no readable code"};
     const SheetCode& code = best->code;
-    layout = LayoutAnswerSheet(layout.paper, static_cast<int>(code.key.size()));
+    layout = LayoutAnswerSheet(layout.paper, static_cast<int>(code.key.size()), code.choices);
 
     // The first fit: the marks found and the code's corners.
     std::vector<FitPoint> points;
@@ -455,7 +455,14 @@ SheetOutcome readSheet(const cv::Mat& grey) {
 
     reading.darkness.questions.resize(layout.questions.size());
     for (size_t q = 0; q < layout.questions.size(); ++q)
-        for (size_t c = 0; c < 5; ++c) reading.darkness.questions[q][c] = measureBubble(grey, light, h, layout.questions[q][c]);
+        for (size_t c = 0; c < 5; ++c) {
+            // Where a question has no bubble, nothing is read: pencil there is no answer.
+            BubbleInk none;
+            none.fill = kNoBubble;
+            reading.darkness.questions[q][c] = static_cast<int>(c) < layout.choices[q]
+                                                   ? measureBubble(grey, light, h, layout.questions[q][c])
+                                                   : none;
+        }
     for (size_t col = 0; col < 8; ++col)
         for (size_t d = 0; d < 10; ++d)
             reading.darkness.studentDigits[col][d] = measureBubble(grey, light, h, layout.studentDigits[col][d]);
