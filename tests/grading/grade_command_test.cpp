@@ -201,7 +201,7 @@ TEST(GradeCommand, AnnotatedSheetsShowRightWrongAndFlaggedInColour) {
     SheetLayout layout = LayoutAnswerSheet(Paper::A4, 4);
     scans::markBubble(page, layout.questions[0][0], scans::Stroke::Filled, random);   // right
     scans::markBubble(page, layout.questions[1][2], scans::Stroke::Filled, random);   // wrong
-    scans::markBubble(page, layout.questions[2][2], scans::Stroke::Light, random);    // flagged
+    scans::markBubble(page, layout.questions[2][2], scans::Stroke::Erased, random);   // a smudge alone: flagged
     ASSERT_TRUE(scans::writeScan("s.jpg", {page.grey}, scans::FileType::Jpeg, 200));
     Outcome o = grade({"s.jpg", "--annotate", "checked"});
     EXPECT_EQ(o.status, 1);

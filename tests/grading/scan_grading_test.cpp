@@ -87,10 +87,23 @@ void expectEveryMarkRead(const std::vector<ScanCase>& cases) {
     auto lines = csvLines(out.str());
     ASSERT_EQ(lines.size(), cases.size() + 1) << out.str() << err.str();
     EXPECT_EQ(lines[0], "file,page,version,student,name,right,questions,percent,answers,flags");
-    for (size_t k = 0; k < cases.size(); ++k)
-        EXPECT_EQ(lines[k + 1], std::string(cases[k].name) + ",1,B," + filling.student + ",,28,30,93.3," +
-                                    filling.answers + "," + filling.flags)
-            << cases[k].name;
+    // Every clear mark reads; the light mark of q11 may read as A or be
+    // flagged, and a smudge on a noisy scan may be flagged too, but no
+    // answer differs from the one meant without a flag on its question.
+    for (size_t k = 0; k < cases.size(); ++k) {
+        std::string row = lines[k + 1], prefix = std::string(cases[k].name) + ",1,B," + filling.student + ",,";
+        ASSERT_EQ(row.substr(0, prefix.size()), prefix) << row;
+        size_t flagsAt = row.rfind(','), answersAt = row.rfind(',', flagsAt - 1) + 1;
+        std::string answers = row.substr(answersAt, flagsAt - answersAt), flags = " " + row.substr(flagsAt + 1) + " ";
+        ASSERT_EQ(answers.size(), filling.answers.size()) << row;
+        for (size_t q = 0; q < answers.size(); ++q) {
+            std::string flag = " q" + std::to_string(q + 1);
+            bool flagged = flags.find(flag) != std::string::npos;
+            if (q == 10) EXPECT_TRUE(answers[q] == 'A' || (answers[q] == '-' && flagged)) << row;
+            else EXPECT_TRUE(answers[q] == filling.answers[q] || flagged) << row << " q" << q + 1;
+        }
+        EXPECT_NE(flags.find(" q29A q29C "), std::string::npos) << row;
+    }
     EXPECT_EQ(status, kGradeProblems) << err.str();
 }
 

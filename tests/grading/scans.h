@@ -98,7 +98,7 @@ inline void markBubble(Page& page, const Bubble& b, Stroke stroke, std::mt19937&
     std::uniform_real_distribution<double> jitter(-0.15, 0.15);
     double r = b.radius * page.pixelsPerPoint;
     cv::Point2d c = page.at(b.centre) + cv::Point2d(jitter(random) * r, jitter(random) * r);
-    int grey = stroke == Stroke::Filled ? 45 : stroke == Stroke::Light ? 200 : 220;
+    int grey = stroke == Stroke::Filled ? 45 : stroke == Stroke::Light ? 212 : 228;
     // Drawn on a patch around the bubble, then laid over the page.
     int reach = static_cast<int>(2 * r) + 2;
     cv::Rect around = cv::Rect(static_cast<int>(c.x) - reach, static_cast<int>(c.y) - reach, 2 * reach, 2 * reach) &
