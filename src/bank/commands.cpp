@@ -460,11 +460,18 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
         err << "certprep-bank: no tests in the score log" << (options.filter.student.empty() && options.filter.subject.empty() ? "" : " for that student or subject") << "\n";
         return kExitProblems;
     }
-    for (const StandingLine& line :
-         standingsIfAny(options.filter.student, options.filter.subject, options.now, options.retention)) {
+    const std::string when = options.horizon.examDate.empty() ? "in 7 days"
+                                                              : "on the exam day, " + options.horizon.examDate;
+    for (const StandingLine& line : standingsIfAny(options.filter.student, options.filter.subject, options.now,
+                                                   options.retention, options.horizon.at, err)) {
+        // The score log keeps a name's first 20 characters; the history keeps it whole.
+        const std::string logged = studentKey(storedCodePage().encode(line.student).substr(0, 20));
         for (ProgressGroup& g : groups)
-            if (studentKey(g.student) == studentKey(line.student) && studentKey(g.subject) == studentKey(line.subject))
-                g.recalledToday = line.standing.recalledShare;
+            if (studentKey(trimField(g.tests.front().takerName)) == logged &&
+                studentKey(trimField(g.tests.front().subjectName)) == studentKey(storedCodePage().encode(line.subject))) {
+                g.recalled = line.standing.recalledThen;
+                g.recalledWhen = when;
+            }
     }
     out << progressReport(groups, options.unicode);
     if (!options.pdf.empty()) {
@@ -478,7 +485,9 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
             pages.push_back(std::move(page));
         }
         std::string problem;
-        if (!renderProgressPdf(pages, options.pdf, &problem)) {
+        PaperChoice paper = paperFromEnvironment();
+        if (!paper.problem.empty()) err << "certprep-bank: " << shownText(paper.problem) << "\n";
+        if (!renderProgressPdf(pages, paper.paper, options.pdf, &problem)) {
             err << "certprep-bank: cannot write " << options.pdf << ": " << problem << "\n";
             return kExitFailed;
         }

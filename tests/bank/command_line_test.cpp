@@ -105,7 +105,8 @@ TEST(CommandLine, EverySubcommandHasHelp) {
 TEST(CommandLine, ScoresListTheLogAsATableOrCsv) {
     TempDir dir;
     dir.write("test.sco", score("Ann Smith", "NETWORK", 20, 17, 85, 312).encode() +
-                              score("O'Brien, \"Pat\"", "LINUX", 10, 5, 50, 1234).encode() + "xy");
+                              score("O'Brien, \"Pat\"", "LINUX", 10, 5, 50, 1234).encode() +
+                              score("=HYPERLINK(\"//x.io\")", "-LINUX", 10, 0, -5, 3).encode() + "xy");
     Outcome table = bank({"scores"});
     EXPECT_EQ(table.status, 1);   // the two stray bytes are said
     EXPECT_EQ(table.err, "test.sco: 2 bytes past the last whole record left out\n");
@@ -113,12 +114,15 @@ TEST(CommandLine, ScoresListTheLogAsATableOrCsv) {
               "Date         Time       Test Taker            Subject     #Ans Rght  Scr Secs\n"
               "-----------------------------------------------------------------------------\n"
               "03-14-2025   09:30:05   Ann Smith             NETWORK       20   17   85  312\n"
-              "03-14-2025   09:30:05   O'Brien, \"Pat\"        LINUX         10    5   50 1234\n");
+              "03-14-2025   09:30:05   O'Brien, \"Pat\"        LINUX         10    5   50 1234\n"
+              "03-14-2025   09:30:05   =HYPERLINK(\"//x.io\")  -LINUX        10    0   -5    3\n");
     Outcome csv = bank({"scores", "--csv"});
     EXPECT_EQ(csv.out,
               "date,time,taker,subject,questions,right,score,seconds\r\n"
               "2025-03-14,09:30:05,Ann Smith,NETWORK,20,17,85,312\r\n"
-              "2025-03-14,09:30:05,\"O'Brien, \"\"Pat\"\"\",LINUX,10,5,50,1234\r\n");
+              "2025-03-14,09:30:05,\"O'Brien, \"\"Pat\"\"\",LINUX,10,5,50,1234\r\n"
+              // A name typed as a formula stays text; a negative score stays a number.
+              "2025-03-14,09:30:05,\"'=HYPERLINK(\"\"//x.io\"\")\",'-LINUX,10,0,-5,3\r\n");
 }
 
 TEST(CommandLine, PrintRendersTheStreamBesideIt) {
