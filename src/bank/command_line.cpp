@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -19,7 +20,9 @@
 #include "bank/grading/grade.h"
 #include "bank/history_commands.h"
 #include "bank/paper/paper_command.h"
+#include "bank/standard_input.h"
 #include "history/fsrs.h"
+#include "files/code_page_setting.h"
 #include "platform/code_page.h"
 #include "platform/fault.h"
 
@@ -39,6 +42,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores, "
                  "and prints printer streams and paper tests as PDF. Works in the data directory (--dir, else the "
                  "current one)."};
+    app.name("certprep-bank");
+    app.set_version_flag("--version", std::string("certprep-bank ") + CERTPREP_VERSION);
     app.require_subcommand(1);
     std::string dataDir;
     app.add_option("-C,--dir", dataDir,
@@ -50,7 +55,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ImportOptions import;
     std::string importFormat;
     auto* importCmd = app.add_subcommand("import", "Add the multiple-choice questions of a file to a subject");
-    importCmd->add_option("FILE", import.file, "Aiken, GIFT, CSV or Moodle XML file of questions")->required();
+    importCmd->add_option("FILE", import.file, "Aiken, GIFT, CSV or Moodle XML file of questions; - for standard input")
+        ->required();
     auto* subjectOption =
         importCmd->add_option("--subject,-s", import.subject, "subject's file base name (1-8 letters, digits, _ or -)");
     importCmd->add_option("--title,-t", import.title, "title for files.lst when the subject is new (default: NAME)");
@@ -77,7 +83,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     exportCmd->add_option("NAME", exportOptions.subject, "subject's file base name")->required();
     exportCmd->add_option("--format,-f", exportFormat, "aiken (default), gift, csv or moodlexml")
         ->transform(CLI::IsMember(formats, CLI::ignore_case));
-    exportCmd->add_option("--output,-o", exportOptions.output, "file to write (default: standard output)");
+    exportCmd->add_option("--output,-o", exportOptions.output, "file to write; - for standard output (the default)");
 
     auto* checkCmd = app.add_subcommand("check", "Check files.lst and every question bank it names");
 
@@ -119,11 +125,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
     historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
 
-    std::string problem;
-    if (!chooseStoredCodePage(&problem)) {
-        err << "certprep-bank: " << problem << "\n";
-        return kExitFailed;
-    }
 
     PaperOptions paper;
     std::uint64_t seed = 0;
@@ -152,6 +153,20 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     gradeCmd->add_option("--annotate", grade.annotateDir, "write each sheet with what was read drawn on it here");
     gradeCmd->add_option("--report", grade.report, "write item analysis as PDF");
     gradeCmd->add_option("--report-csv", grade.reportCsv, "write item analysis as CSV");
+    std::string reportVersion = "A";
+    gradeCmd->add_option("--report-version", reportVersion,
+                         "the version whose question numbers and letters the item analysis uses (default A)")
+        ->check(CLI::IsMember({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
+                               "R", "S", "T", "U", "V", "W", "X", "Y", "Z"},
+                              CLI::ignore_case));
+    gradeCmd->add_option("--roster", grade.roster,
+                         "a CSV of student number, name and any other columns: names go into the CSV, the "
+                         "gradebook and the score log");
+    gradeCmd->add_option("--gradebook", grade.gradebook,
+                         "write a gradebook CSV to import into a learning platform: ID number, full name, one "
+                         "column per test with the number right");
+    gradeCmd->add_flag("--record", grade.record,
+                       "add each sheet's score to the score log test.sco (a sheet graded again is not added again)");
 
     try {
         app.parse(argc, argv);
@@ -163,11 +178,25 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             << std::strerror(errno) << "\n";
         return kExitFailed;
     }
+    // The directory's own code page, once it is the current one.
+    if (std::string problem; !chooseDataCodePage(&problem)) {
+        err << "certprep-bank: " << printableReport(problem) << "\n";
+        return kExitFailed;
+    }
     // Diagnostics quote names and text from files: they reach the terminal
     // only the way the screens would show those bytes.
     std::ostringstream said;
+    SpooledInput standardInput;
     auto run = [&]() -> int {
         if (*importCmd) {
+            if (import.file == "-") {
+                std::string why;
+                if (!standardInput.spool(STDIN_FILENO, &why)) {
+                    said << "certprep-bank: " << why << "\n";
+                    return kExitFailed;
+                }
+                import.file = standardInput.path();
+            }
             if (import.subject.empty() && !import.list) {
                 said << "--subject is required\nRun with --help for more information.\n";
                 return kExitFailed;
@@ -177,6 +206,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (*exportCmd) {
             exportOptions.format = formatNamed(exportFormat).value_or(BankFormat::Aiken);
+            if (exportOptions.output == "-") exportOptions.output.clear();
             return runExport(exportOptions, out, said);
         }
         if (*checkCmd) return runCheck(out, said);
@@ -212,11 +242,20 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return runPaper(paper, out, said);
         }
         if (*printCmd) return runPrint(print, out, said);
-        if (*gradeCmd) return runGrade(grade, out, said);
+        if (*gradeCmd) {
+            grade.reportVersion = static_cast<char>(std::toupper(static_cast<unsigned char>(reportVersion[0])));
+            return runGrade(grade, out, said);
+        }
         return kExitFailed;
     };
     int status = run();
     std::istringstream lines(said.str());
-    for (std::string line; std::getline(lines, line);) err << printableReport(line) << "\n";
+    for (std::string line; std::getline(lines, line);) {
+        // Standard input is named as such, not by the file that held it.
+        const std::string& spooled = standardInput.path();
+        for (size_t at; !spooled.empty() && (at = line.find(spooled)) != std::string::npos;)
+            line.replace(at, spooled.size(), kStandardInputName);
+        err << printableReport(line) << "\n";
+    }
     return status;
 }

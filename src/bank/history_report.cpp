@@ -10,6 +10,7 @@
 #include <map>
 
 #include "bank/formats/formats.h"
+#include "files/csv_cells.h"
 #include "files/data_files.h"
 #include "platform/code_page.h"
 
@@ -212,8 +213,10 @@ std::string historyCsvRow(const LoggedAnswer& a) {
     const GivenAnswer& g = a.given;
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.2f,%g", g.secondsTaken, g.secondsAllowed);
-    return csvQuoted(shown(g.student)) + "," + csvQuoted(shown(g.subject)) + "," +
-           std::to_string(g.question.record) + "," + g.question.hash + "," + utcTime(g.answeredAt) + "," +
-           csvQuoted(shown(g.choice)) + "," + (g.right ? "1" : "0") + "," + seconds + "," +
+    // The hash is read back from certprep.db like the names, and shown the
+    // same way: a planted value must not act on the terminal.
+    return csvText(shown(g.student)) + "," + csvText(shown(g.subject)) + "," +
+           std::to_string(g.question.record) + "," + csvText(shown(g.question.hash)) + "," + utcTime(g.answeredAt) +
+           "," + csvText(shown(g.choice)) + "," + (g.right ? "1" : "0") + "," + seconds + "," +
            std::to_string(a.rating) + "," + (g.review ? "review" : "test") + "\r\n";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bank/formats/formats.h"
+#include "files/csv_cells.h"
 #include "files/records.h"
 #include "history/schedule.h"
 #include "platform/code_page.h"
@@ -67,8 +68,8 @@ std::string scoreTable(std::string_view log, const ScoreFilter& filter) {
 std::string scoreCsv(std::string_view log, const ScoreFilter& filter) {
     std::string out = "date,time,taker,subject,questions,right,score,seconds\r\n";
     for (const ScoreRecord& r : scoreRecords(log, filter)) {
-        out += csvQuoted(storedCodePage().decode(isoDate(r.testDate))) + "," + csvQuoted(trimmed(r.testTime)) + "," +
-               csvQuoted(trimmed(r.takerName)) + "," + csvQuoted(trimmed(r.subjectName)) + "," +
+        out += csvText(storedCodePage().decode(isoDate(r.testDate))) + "," + csvText(trimmed(r.testTime)) + "," +
+               csvText(trimmed(r.takerName)) + "," + csvText(trimmed(r.subjectName)) + "," +
                std::to_string(r.questionCount) + "," + std::to_string(r.rightCount) + "," +
                std::to_string(r.scorePercent) + "," + std::to_string(r.elapsedSeconds) + "\r\n";
     }

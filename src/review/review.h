@@ -7,7 +7,9 @@
 
 struct Run;
 
-enum class Asked { Answered, Abandoned };
+// Escape during the verdict's pause leaves the test once the answer on the
+// screen has been counted.
+enum class Asked { Answered, Abandoned, AnsweredThenAbandoned };
 
 Step RunReviewTest(Run& run);
 Asked AskQuestion(Run& run);

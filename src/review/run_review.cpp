@@ -44,12 +44,14 @@ Step RunReviewTest(Run& run) {
         run.shownNumber = static_cast<float>(q);
         double n = roundHalfEven(run.questionOrder[q]);
         LoadQuestion(run, n);
-        if (AskQuestion(run) == Asked::Abandoned) return Step::MainMenu;
+        const Asked asked = AskQuestion(run);
+        if (asked == Asked::Abandoned) return Step::MainMenu;
         RecordInHistory(run, n);
         if (run.answerRecord.correctChoice == run.givenChoice)
             run.rightCount += 1;
         else
             LogWrongAnswer(run, n);
+        if (asked == Asked::AnsweredThenAbandoned) return Step::MainMenu;
     }
     ShowStatistics(run);
     if (ReviewWrongAnswers(run) == Asked::Abandoned) return Step::MainMenu;

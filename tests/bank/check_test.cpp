@@ -156,7 +156,7 @@ TEST(Check, PassesASoundDirectory) {
     h.dir.write("files.lst", "NET,\"Networks, basics\"\r\nLIN,Linux\r\n\x1a");
     std::ostringstream out, err;
     EXPECT_EQ(runCheck(out, err), kExitOk) << err.str();
-    EXPECT_EQ(out.str(), "2 subjects, 5 questions, no problems\n");
+    EXPECT_EQ(out.str(), "code page 437 (the default)\n2 subjects, 5 questions, no problems\n");
     EXPECT_EQ(err.str(), "");
 }
 

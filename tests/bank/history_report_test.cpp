@@ -144,6 +144,35 @@ TEST(HistoryReport, HistoryAsCsvOneRowPerAnswer) {
         << text.str();
 }
 
+// A history file is outside input: a row planted in it (a question hash
+// that sets the terminal's title, a name that is a formula) reaches neither
+// the terminal nor a spreadsheet as anything but text.
+TEST(HistoryReport, PlantedValuesStayText) {
+    TempDir dir;
+    WriteSubject(dir, "Two");
+    {
+        HistoryStore store;
+        ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+        GivenAnswer a;
+        a.student = "=HYPERLINK(\"//x.io\")";
+        a.subject = "alg";
+        a.question = {1, "\x1b]0;owned\x07\x1b[2J"};
+        a.answeredAt = kStart;
+        a.choice = "A";
+        a.right = true;
+        a.secondsTaken = 10;
+        a.secondsAllowed = 60;
+        ASSERT_TRUE(store.recordAnswer(a, 0.9)) << store.problem();
+    }
+    std::ostringstream out, err;
+    HistoryOptions options;
+    options.csv = true;
+    ASSERT_EQ(runHistory(options, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find('\x07'), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\r\n\"'=HYPERLINK(\"\"//x.io\"\")\",alg,1,"), std::string::npos) << out.str();
+}
+
 TEST(HistoryReport, NoHistoryIsSaidAndNotMade) {
     TempDir dir;
     for (auto* run : {&runDue, &runHistory}) {
