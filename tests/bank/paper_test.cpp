@@ -166,13 +166,13 @@ TEST(PaperCommand, EveryVersionsSheetHoldsItsKeyAndItemsAndTheKeyPageAgrees) {
         EXPECT_EQ(code->testId, testId) << "one test";
         ASSERT_EQ(code->key.size(), 8u);
         ASSERT_EQ(code->choiceOrder.size(), 8u);
-        // The printed key marks the same letters as the code.
-        for (int n = 1; n <= 8; ++n) {
-            std::string pattern = ".  .  .  .  .";
-            pattern[static_cast<size_t>(3 * (code->key[static_cast<size_t>(n - 1)] - 'A'))] = '*';
-            std::string want = std::to_string(n) + ") " + std::regex_replace(pattern, std::regex("  "), " +");
-            EXPECT_TRUE(std::regex_search(key, std::regex("(^|\\s)" + std::regex_replace(want, std::regex("([.*)])"), "\\$1"))))
-                << want << "\n" << key;
+        // The key page gives the same letters as the code, and the bank's
+        // letter of each beside it.
+        for (size_t n = 1; n <= 8; ++n) {
+            char right = code->key[n - 1];
+            char bank = code->choiceOrder[n - 1][static_cast<size_t>(right - 'A')];
+            std::string want = std::to_string(n) + " +" + right + " +" + bank;
+            EXPECT_TRUE(std::regex_search(key, std::regex("(^|\\s)" + want + "(\\s|$)"))) << want << "\n" << key;
         }
     }
 }
