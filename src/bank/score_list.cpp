@@ -8,17 +8,15 @@
 #include "bank/formats/formats.h"
 #include "files/csv_cells.h"
 #include "files/records.h"
+#include "history/schedule.h"
 #include "platform/code_page.h"
 
 namespace {
 
+// The review history's rule for telling students apart, so that every
+// report gathers the same answers and tests under one name.
 bool sameName(const std::string& stored, const std::string& wanted) {
-    std::string name = trimField(stored);
-    if (name.size() != wanted.size()) return false;
-    for (size_t k = 0; k < name.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(name[k])) != std::tolower(static_cast<unsigned char>(wanted[k])))
-            return false;
-    return true;
+    return studentKey(trimField(stored)) == studentKey(wanted);
 }
 
 // A field shown whole, blank fill included, so the columns line up.

@@ -4,6 +4,7 @@
 #include "editor/editor.h"
 #include "editor/form.h"
 #include "editor/screen.h"
+#include "files/code_page_setting.h"
 #include "files/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
@@ -22,6 +23,7 @@ void DrawNewSubjectBox(Editor& ed) {
 }
 
 bool addToList(const std::string& name, const std::string& title, EntryProblem* problem) {
+    if (!rememberCodePage(&problem->text)) return false;
     std::string path = resolveDataFile(kSubjectListFile);
     std::string content;
     if (!readFileIfThere(path, content, &problem->text)) return false;

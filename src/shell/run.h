@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct Run {
     ReviewHistory* history = nullptr;
     bool practiceMode = false;
     std::vector<QuestionKey> questionKeys;
+    // The student's practice plan, read when the test is set up.
+    std::optional<PracticePlan> practicePlan;
     // How long the last question took to answer, and whether its time ran out.
     double answerSeconds = 0;
     bool timedOut = false;
