@@ -328,9 +328,10 @@ std::vector<Word> wordsOf(const std::string& pdf) {
     return words;
 }
 
-const Word* find(const std::vector<Word>& words, int page, const std::string& text, const Word* after = nullptr) {
+// The first such word on the page, below `under` when given.
+const Word* find(const std::vector<Word>& words, int page, const std::string& text, const Word* under = nullptr) {
     for (const Word& w : words)
-        if (w.page == page && w.text == text && (!after || &w > after)) return &w;
+        if (w.page == page && w.text == text && (!under || w.yMin > under->yMax)) return &w;
     return nullptr;
 }
 
