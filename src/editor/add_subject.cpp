@@ -26,9 +26,14 @@ bool addToList(const std::string& name, const std::string& title, EntryProblem* 
     problem->field = EntryProblem::Field::None;
     return changeSubject(
         SubjectPaths::ofList(),
-        [&](SubjectContents& now, std::string*) {
-            auto updated = withSubjectAdded(now[kListFile].value_or(""), name, title, problem);
-            if (!updated) return false;
+        [&](SubjectContents& now, std::string* refusal) {
+            EntryProblem refused;
+            auto updated = withSubjectAdded(now[kListFile].value_or(""), name, title, &refused);
+            if (!updated) {
+                problem->field = refused.field;
+                *refusal = refused.text;
+                return false;
+            }
             now[kListFile] = std::move(*updated);
             return true;
         },
