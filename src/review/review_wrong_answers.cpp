@@ -25,12 +25,15 @@ Asked ReviewWrongAnswers(Run& run) {
         io.moveCursor(15, 15);
         io.printText("Your original answer was: ");
         io.printStored(std::string(1, static_cast<char>(logged.givenChoice + 64)), true);
-        if (AskQuestion(run) == Asked::Abandoned) return Asked::Abandoned;
+        if (AskQuestion(run) != Asked::Answered) return Asked::Abandoned;
+        // A second try minutes later is an answer too: the history counts
+        // it as a same-day review of the question.
+        RecordInHistory(run, logged.questionNumber, true);
         if (run.givenChoice != run.answerRecord.correctChoice) {
             io.setColor(31, 1);
             io.moveCursor(7 + run.answerRecord.correctChoice, 1);
             io.printText("Right Answer->", true);
-            io.pauseSeconds(1);
+            if (io.pauseSeconds(1)) return Asked::Abandoned;
         }
     }
     // Deleted while this test still holds it, so that no other test takes
