@@ -20,7 +20,9 @@ std::vector<QuestionKey> currentQuestions(const std::string& subject) {
     auto questions = readWholeFile(resolveDataFile(subject + ".que"));
     auto answers = readWholeFile(resolveDataFile(subject + ".ans"));
     if (!questions || !answers) return {};
-    return questionKeys(*questions, *answers);
+    std::vector<LongEntry> longEntries;
+    readLongFile(resolveDataFile(subject + kLongFileExtension), longEntries, nullptr);
+    return questionKeys(*questions, *answers, longEntries);
 }
 
 // Names, subjects and choices are kept as certprep stored them: in the

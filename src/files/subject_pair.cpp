@@ -9,7 +9,9 @@
 #include "files/safe_replace.h"
 
 SubjectPair::SubjectPair(const std::string& baseName)
-    : questionPath_(resolveDataFile(baseName + ".que")), answerPath_(resolveDataFile(baseName + ".ans")) {}
+    : questionPath_(resolveDataFile(baseName + ".que")),
+      answerPath_(resolveDataFile(baseName + ".ans")),
+      longPath_(resolveDataFile(baseName + kLongFileExtension)) {}
 
 std::string SubjectPair::raw(const std::string& bytes, size_t length, long n) {
     size_t offset = static_cast<size_t>(n - 1) * length;
@@ -28,14 +30,44 @@ bool SubjectPair::settle(std::string* problem) const { return settleFilePair(que
 bool SubjectPair::readAsTheyStand(std::string* problem) { return reload(problem); }
 
 bool SubjectPair::reload(std::string* problem) {
+    // A NAME.lng that cannot be read leaves the records, which are whole
+    // questions to every reader; check names it.
+    longProblem_.clear();
+    if (!longPath_.empty()) readLongFile(longPath_, longEntries_, &longProblem_);
     return readFileIfThere(questionPath_, questions_, problem) && readFileIfThere(answerPath_, answers_, problem);
+}
+
+const LongQuestion* SubjectPair::whole(long n) const {
+    if (longEntries_.empty() || n < 1 || n > count() || n > answerCount()) return nullptr;
+    const size_t q = static_cast<size_t>(n - 1);
+    const LongEntry* entry =
+        liveEntry(longEntries_, n, std::string_view(questions_).substr(q * QuestionRecord::kLength, QuestionRecord::kLength),
+                  std::string_view(answers_).substr(q * AnswerRecord::kLength, AnswerRecord::kLength));
+    return entry ? &entry->question : nullptr;
+}
+
+std::vector<std::string> SubjectPair::longProblems() const {
+    if (!longProblem_.empty()) return {longProblem_};
+    std::vector<std::string> found;
+    const long questions = std::min(count(), answerCount());
+    for (const LongEntry& e : longEntries_) {
+        std::string at = longPath_ + ": the entry for question " + std::to_string(e.record);
+        if (e.record > questions)
+            found.push_back(at + " lies past the subject's end (" + std::to_string(questions) + " questions)");
+        else if (!whole(e.record))
+            found.push_back(at + " is stale: the records were changed since it was written, and they are what is shown");
+    }
+    return found;
 }
 
 std::vector<BankQuestion> SubjectPair::questions() const {
     long whole = std::min(count(), answerCount());
     std::vector<BankQuestion> all;
     all.reserve(static_cast<size_t>(whole));
-    for (long n = 1; n <= whole; ++n) all.push_back({question(n), answer(n)});
+    for (long n = 1; n <= whole; ++n) {
+        const LongQuestion* text = this->whole(n);
+        all.push_back({question(n), answer(n), text ? std::optional<LongQuestion>(*text) : std::nullopt});
+    }
     return all;
 }
 

@@ -3,15 +3,20 @@
 // and every change leaves the pair in step.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/long_file.h"
+#include "files/long_question.h"
 #include "files/records.h"
 
 // A question and the answer record that belongs to it.
 struct BankQuestion {
     QuestionRecord question;
     AnswerRecord answer;
+    // A long question's whole text; its records hold the leading part.
+    std::optional<LongQuestion> whole;
 };
 
 class SubjectPair {
@@ -48,6 +53,17 @@ public:
     // differs leaves the extra records out.
     std::vector<BankQuestion> questions() const;
 
+    // NAME.lng beside the pair, and the whole text it holds for record n
+    // while the records are still those it was written with; nullptr for a
+    // question that fits its records, a stale entry or a damaged file, whose
+    // records are then all there is.
+    const std::string& longPath() const { return longPath_; }
+    const LongQuestion* whole(long n) const;
+    const std::vector<LongEntry>& longEntries() const { return longEntries_; }
+    // What is wrong with NAME.lng: a file that cannot be read or is
+    // damaged, entries whose records have changed, entries past the end.
+    std::vector<std::string> longProblems() const;
+
     // What the files say is wrong with them as a pair: partial records or
     // counts that differ. Empty when they are sound.
     std::vector<std::string> problems() const;
@@ -69,6 +85,8 @@ private:
     bool writePair(long n, const QuestionRecord& question, const AnswerRecord& answer, std::string* problem);
     bool writeAll(const std::string& questionBytes, const std::string& answerBytes, std::string* problem);
 
-    std::string questionPath_, answerPath_;
+    std::string questionPath_, answerPath_, longPath_;
     std::string questions_, answers_;
+    std::vector<LongEntry> longEntries_;
+    std::string longProblem_;   // why NAME.lng was not read, when it was not
 };

@@ -43,6 +43,9 @@ void OpenSubjectFiles(Run& run) {
         run.wrongFile.open(resolveDataFile(run.chosenFile + ".wrg"), WrongAnswerRecord::kLength);
         run.wrongCount = static_cast<float>(run.wrongFile.lengthBytes() / static_cast<long long>(WrongAnswerRecord::kLength));
     }
+    // A file of long questions that cannot be read leaves their records,
+    // which are whole questions too.
+    readLongFile(resolveDataFile(run.chosenFile + kLongFileExtension), run.longEntries, nullptr);
     FindAskableQuestions(run);
 }
 
@@ -54,7 +57,7 @@ void OrderForPractice(Run& run) {
     auto questions = readWholeFile(resolveDataFile(run.chosenFile + ".que"));
     auto answers = readWholeFile(resolveDataFile(run.chosenFile + ".ans"));
     if (!questions || !answers) return;
-    run.questionKeys = questionKeys(*questions, *answers);
+    run.questionKeys = questionKeys(*questions, *answers, run.longEntries);
     if (!run.practiceMode) return;
     // Only the questions a test may ask take part in the order.
     const size_t count = static_cast<size_t>(WholeQuestions(run));
@@ -109,6 +112,7 @@ Step PrepareTest(Run& run) {
     }
     io.setColor(14, 1);
     io.clearScreen();
+    run.questionScreenEnd = 14;
     run.scorePercent = 0;
     run.startTime = io.clockSeconds();
     run.answeringSeconds = 0;

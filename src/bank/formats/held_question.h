@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "files/long_question.h"
 #include "files/subject_pair.h"
 
 struct SourceQuestion {
     int line = 0;                      // where the question starts in its file
     std::vector<std::string> text;     // lines the author broke; each wraps on its own
+    std::vector<bool> preformatted;    // which of them are code, kept with their indentation
     std::vector<std::string> choices;
     std::vector<int> right;            // 1-based indices of the choices marked right
 };
@@ -25,6 +27,9 @@ struct HeldQuestion {
 };
 
 HeldQuestion holdQuestion(const SourceQuestion& source);
+// The same up to the limits of a long question: one that does not fit its
+// records is held with its whole text beside the leading part they keep.
+HeldQuestion holdLongQuestion(const SourceQuestion& source);
 
 // UTF-8 text in the stored code page: tabs become blanks, typographic
 // quotes, dashes and the ellipsis their ASCII forms where the code page
@@ -32,17 +37,13 @@ HeldQuestion holdQuestion(const SourceQuestion& source);
 // or the text is not UTF-8.
 std::optional<std::string> toBankText(const std::string& utf8, std::string* reason);
 
-// Greedy wrapping at blanks into lines of at most `width` characters. The
-// blanks at a break are dropped, so no line after the first begins with a
-// blank (the printed test takes a line that begins with two for an empty
-// one). A word longer than a line is cut.
-std::vector<std::string> wrapText(const std::string& text, size_t width);
-
 // The question text as an exporter should write it, one entry per line it
 // must break: a single line when wrapping that line gives the stored
 // layout back, else the stored lines as they stand. Stored code page,
 // trailing blanks removed.
 std::vector<std::string> sourceLinesOf(const QuestionRecord& question);
+// The same for a question that may be long: its whole text when it is.
+std::vector<std::string> sourceLinesOf(const BankQuestion& bank);
 // The letter that stands before choice k (from 0) in the answer record:
 // "A) " to "E) ". Screens and printouts show choice lines as stored and add
 // no letters of their own, so the record carries them, as the question
@@ -51,6 +52,8 @@ std::string choiceLabel(size_t k);
 
 // The choices up to the last one that is not blank, without their letters.
 std::vector<std::string> sourceChoicesOf(const AnswerRecord& answer);
+// Every choice of a long question, whole; else those of its answer record.
+std::vector<std::string> sourceChoicesOf(const BankQuestion& bank);
 
 // Leading and trailing blanks and tabs removed.
 std::string trimBlanks(std::string_view text);
