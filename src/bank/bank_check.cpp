@@ -7,6 +7,7 @@
 
 #include "files/data_files.h"
 #include "files/replace_file.h"
+#include "files/subject_change.h"
 #include "files/subject_list.h"
 #include "files/subject_pair.h"
 
@@ -36,6 +37,9 @@ bool isThere(const std::string& path) {
 
 void checkBank(const std::string& name, CheckReport& report) {
     SubjectPair bank(name);
+    // Under the lock, so that a change another program is making is never
+    // taken for one a crash cut short.
+    SubjectReadLock lock(bank.paths(), false);
     // The records of a change cut short are neither old nor new yet: they
     // are judged once the change is settled, not before.
     auto pending = bank.pendingChange();

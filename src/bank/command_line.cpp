@@ -19,6 +19,7 @@
 #include "bank/grading/grade.h"
 #include "bank/history_commands.h"
 #include "bank/paper/paper_command.h"
+#include "files/subject_change.h"
 #include "history/fsrs.h"
 #include "platform/code_page.h"
 #include "platform/fault.h"
@@ -159,6 +160,14 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     // Diagnostics quote names and text from files: they reach the terminal
     // only the way the screens would show those bytes.
     std::ostringstream said;
+    // Said at once, not with the diagnostics at the end: the user waits now.
+    setLockWaitNotice([&err](const std::string& name) {
+        err << "certprep-bank: waiting for another program to finish changing " << printableReport(name) << "\n"
+            << std::flush;
+    });
+    struct QuietAgain {
+        ~QuietAgain() { setLockWaitNotice(nullptr); }
+    } quietAgain;
     auto run = [&]() -> int {
         if (*importCmd) {
             if (import.subject.empty() && !import.list) {

@@ -61,31 +61,6 @@ std::string firstDifference(const BankQuestion& stored, const BankQuestion& agai
     return "its right choice would change";
 }
 
-// The subject list with the new subject in it, or the reason it cannot be.
-std::optional<std::string> listWithSubject(const ImportOptions& options, bool* added, std::string* problem) {
-    std::string title = trimBlanks(options.title.empty() ? options.subject : options.title);
-    std::string why;
-    auto storedTitle = toBankText(title, &why);
-    if (!storedTitle) {
-        *problem = "The title cannot be written: " + why + ".";
-        return std::nullopt;
-    }
-    // A list that is there and cannot be read is no missing list: taken
-    // for one, it would be replaced by a list of this subject alone.
-    std::string path = resolveDataFile(kSubjectListFile), content;
-    if (!readFileIfThere(path, content, problem)) return std::nullopt;
-    std::optional<std::string> current;
-    if (access(path.c_str(), F_OK) == 0) current = std::move(content);
-    auto list = subjectListWith(current, options.subject, *storedTitle, added, problem);
-    // certprep's subject list has room for this much of a new title.
-    if (*added && storedTitle->size() > kMaxTitle) {
-        *problem = "A title has at most " + std::to_string(kMaxTitle) + " characters.";
-        return std::nullopt;
-    }
-    return list;
-}
-
-
 // The summary's warning when the right answers lean on one letter far
 // beyond chance: authors whose platform shuffles put the right one first.
 std::string leaningLetter(const std::vector<ImportedQuestion>& questions) {
@@ -161,27 +136,26 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         return kExitFailed;
     }
 
+    // A first look, to refuse a subject that needs mending before the file
+    // is read and to know how much room it has; the questions go into the
+    // subject as it is when they are written, below.
     SubjectPair bank;
     if (!bank.open(options.subject, &problem)) {
         err << "certprep-bank: " << problem << "; nothing imported\n";
         return kExitFailed;
     }
-    std::vector<BankQuestion> questions;
-    if (!options.replace) {
-        auto problems = bank.problems();
+    auto refuseMending = [&](const std::vector<std::string>& problems) {
         for (const std::string& p : problems) err << p << "\n";
-        if (!problems.empty()) {
-            err << "certprep-bank: " << options.subject
-                << " left unchanged; mend its files in certprep-edit first, so that no question is lost\n";
-            return kExitFailed;
-        }
-        questions = bank.questions();
-    }
+        err << "certprep-bank: " << options.subject
+            << " left unchanged; mend its files in certprep-edit first, so that no question is lost\n";
+        return kExitFailed;
+    };
+    if (!options.replace && !bank.problems().empty()) return refuseMending(bank.problems());
     size_t most = static_cast<size_t>(kMaxQuestions);
-    size_t room = questions.size() < most ? most - questions.size() : 0;
+    size_t held = options.replace ? 0 : bank.questions().size();
     ImportSettings settings;
     settings.category = options.category;
-    settings.room = room;
+    settings.room = held < most ? most - held : 0;
     auto file = importFile(options.file, options.format, options.encoding, settings, &problem);
     if (!file) {
         err << "certprep-bank: " << problem << "\n";
@@ -197,14 +171,70 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
     for (ImportedQuestion& q : result.questions)
         if (q.shuffle || options.shuffleChoices) shuffleChoices(q.bank);
+    std::string title = trimBlanks(options.title.empty() ? options.subject : options.title);
+    std::string why;
+    auto storedTitle = toBankText(title, &why);
+    if (!storedTitle && !result.questions.empty()) {
+        err << "certprep-bank: The title cannot be written: " << why << ". Nothing imported.\n";
+        return kExitFailed;
+    }
+
+    // One transaction: the subject's files and files.lst as they are now,
+    // with this file's questions after whatever another program added.
+    std::vector<std::string> mending;
+    std::string listProblem;
+    bool added = false;
+    size_t imported = 0, overflow = result.overflow;
+    bool written = result.questions.empty();
+    // A list that is there and cannot be read is no missing list: taken for
+    // one, it would be replaced by a list of this subject alone.
+    std::string listBytes;
+    if (!written && !readFileIfThere(resolveDataFile(kSubjectListFile), listBytes, &listProblem)) written = true;
+    if (!written) {
+        SubjectPaths paths = bank.paths();
+        paths.used[kListFile] = true;
+        written = changeSubject(
+            paths,
+            [&](SubjectContents& now, std::string* refusal) {
+                SubjectPair current(paths, now[kQuestionFile].value_or(""), now[kAnswerFile].value_or(""));
+                std::vector<BankQuestion> questions;
+                if (!options.replace) {
+                    mending = current.problems();
+                    if (!mending.empty()) return false;
+                    questions = current.questions();
+                }
+                size_t room = questions.size() < most ? most - questions.size() : 0;
+                imported = std::min(room, result.questions.size());
+                overflow = result.overflow + result.questions.size() - imported;
+                if (imported == 0) return true;
+                for (size_t k = 0; k < imported; ++k) questions.push_back(result.questions[k].bank);
+                std::string q, a;
+                for (const BankQuestion& b : questions) q += b.question.encode(), a += b.answer.encode();
+                now[kQuestionFile] = std::move(q);
+                now[kAnswerFile] = std::move(a);
+                held = questions.size();
+                auto list = subjectListWith(now[kListFile], options.subject, *storedTitle, &added, &listProblem);
+                // certprep's subject list has room for this much of a new title.
+                if (added && storedTitle->size() > kMaxTitle)
+                    listProblem = "A title has at most " + std::to_string(kMaxTitle) + " characters.";
+                if (!list || !listProblem.empty()) {
+                    *refusal = listProblem;
+                    return false;
+                }
+                now[kListFile] = std::move(*list);
+                return true;
+            },
+            &problem);
+    }
+    if (!mending.empty()) return refuseMending(mending);
 
     std::vector<Diagnostic> reported = result.skipped;
     for (const Diagnostic& w : result.warnings) reported.push_back({w.line, "warning: " + reasonText(w)});
     std::stable_sort(reported.begin(), reported.end(),
                      [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
     for (const Diagnostic& d : reported) err << options.file << ":" << d.line << ": " << reasonText(d) << "\n";
-    if (result.overflow > 0)
-        err << options.file << ": " << plural(result.overflow, "more question", "more questions")
+    if (overflow > 0)
+        err << options.file << ": " << plural(overflow, "more question", "more questions")
             << " not imported: the subject is full (" << kMaxQuestions << " questions)\n";
     // A question refused for several reasons is one question skipped.
     std::vector<int> skippedLines;
@@ -215,7 +245,7 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
     std::sort(skippedLines.begin(), skippedLines.end());
     size_t skipped = static_cast<size_t>(std::unique(skippedLines.begin(), skippedLines.end()) - skippedLines.begin()) +
-                     result.overflow;
+                     overflow;
     if (lacksLetters) {
         // Only the others: the one in use is what lacks the letters.
         const std::pair<int, const char*> others[] = {
@@ -235,31 +265,22 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
             << " is not UTF-8 and was read as Windows-1252; if it was saved in another encoding, --encoding names it "
                "(ISO-8859-2 or CP1250 for Central Europe, CP1251 or KOI8-R for Cyrillic, CP1253 for Greek, CP1254 for "
                "Turkish)\n";
-    if (result.questions.empty()) {
+    if (!listProblem.empty()) {
+        if (listProblem.back() != '.') listProblem += '.';
+        err << "certprep-bank: " << listProblem << " Nothing imported.\n";
+        return kExitFailed;
+    }
+    if (!written) {
+        err << "certprep-bank: " << problem << "\n";
+        return kExitFailed;
+    }
+    if (imported == 0) {
         out << "imported 0, skipped " << skipped << " from " << source << ": " << options.subject << " left unchanged\n";
         return kExitProblems;
     }
-
-    bool added = false;
-    auto list = listWithSubject(options, &added, &problem);
-    if (!list) {
-        if (!problem.empty() && problem.back() != '.') problem += '.';
-        err << "certprep-bank: " << problem << " Nothing imported.\n";
-        return kExitFailed;
-    }
-    size_t imported = result.questions.size();
     std::string leaning = options.shuffleChoices ? "" : leaningLetter(result.questions);
-    for (ImportedQuestion& q : result.questions) questions.push_back(std::move(q.bank));
-    if (!bank.replaceAll(questions, &problem)) {
-        err << "certprep-bank: " << problem << "\n";
-        return kExitFailed;
-    }
-    if (added && !replaceFile(resolveDataFile(kSubjectListFile), *list, &problem)) {
-        err << "certprep-bank: " << problem << "\n";
-        return kExitFailed;
-    }
     out << "imported " << imported << ", skipped " << skipped << " from " << source << ": " << options.subject
-        << " holds " << plural(questions.size(), "question", "questions");
+        << " holds " << plural(held, "question", "questions");
     if (added) out << ", added to " << kSubjectListFile;
     out << "\n" << leaning;
     return skipped == 0 && result.warnings.empty() ? kExitOk : kExitProblems;

@@ -10,6 +10,7 @@
 
 #include "bank/formats/formats.h"
 #include "files/data_files.h"
+#include "files/subject_pair.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -17,12 +18,9 @@ namespace {
 // The subject's questions now; none when its files cannot be read.
 std::vector<QuestionKey> currentQuestions(const std::string& subject) {
     if (!isSafeBaseName(subject)) return {};
-    auto questions = readWholeFile(resolveDataFile(subject + ".que"));
-    auto answers = readWholeFile(resolveDataFile(subject + ".ans"));
-    if (!questions || !answers) return {};
-    std::vector<LongEntry> longEntries;
-    readLongFile(resolveDataFile(subject + kLongFileExtension), longEntries, nullptr);
-    return questionKeys(*questions, *answers, longEntries);
+    SubjectPair pair;
+    if (!pair.open(subject, nullptr)) return {};
+    return questionKeys(pair.questionBytes(), pair.answerBytes(), pair.longEntries());
 }
 
 // Names, subjects and choices are kept as certprep stored them: in the

@@ -1,12 +1,13 @@
 // A new subject: a file base name and a title, added to the end of
-// files.lst. The list is replaced as a whole through a temporary file, so
-// a crash leaves the old list or the new one, never a cut line.
+// files.lst as it is when the entry is saved. The list is replaced as a
+// whole through a temporary file, so a crash leaves the old list or the
+// new one, never a cut line.
 #include "editor/editor.h"
 #include "editor/form.h"
 #include "editor/screen.h"
 #include "files/subject_entries.h"
 #include "files/data_files.h"
-#include "files/replace_file.h"
+#include "files/subject_change.h"
 
 namespace {
 
@@ -22,16 +23,16 @@ void DrawNewSubjectBox(Editor& ed) {
 }
 
 bool addToList(const std::string& name, const std::string& title, EntryProblem* problem) {
-    std::string path = resolveDataFile(kSubjectListFile);
-    std::string content;
-    if (!readFileIfThere(path, content, &problem->text)) return false;
-    auto updated = withSubjectAdded(content, name, title, problem);
-    if (!updated) return false;
-    if (!replaceFile(path, *updated, &problem->text)) {
-        problem->field = EntryProblem::Field::None;
-        return false;
-    }
-    return true;
+    problem->field = EntryProblem::Field::None;
+    return changeSubject(
+        SubjectPaths::ofList(),
+        [&](SubjectContents& now, std::string*) {
+            auto updated = withSubjectAdded(now[kListFile].value_or(""), name, title, problem);
+            if (!updated) return false;
+            now[kListFile] = std::move(*updated);
+            return true;
+        },
+        &problem->text);
 }
 
 }  // namespace

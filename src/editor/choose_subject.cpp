@@ -4,7 +4,7 @@
 #include "editor/editor.h"
 #include "editor/screen.h"
 #include "files/data_files.h"
-#include "files/safe_replace.h"
+#include "files/subject_change.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void LoadSubjects(Editor& ed) {
     for (int k = 1; k <= ed.subjects.subjectCount; ++k) {
         const std::string& name = ed.subjects.subjectFile[k];
         if (!isSafeBaseName(name)) continue;
-        settleFilePair(resolveDataFile(name + ".que"), resolveDataFile(name + ".ans"), nullptr);
+        settleSubject(SubjectPaths::of(name), nullptr);
     }
 }
 

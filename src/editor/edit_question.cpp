@@ -117,13 +117,15 @@ EditStep EditQuestion(Editor& ed) {
         for (int k = 1; k <= 3; ++k) question.textLine(k) = fixedWidth(form.fields[k - 1].field.text, QuestionRecord::kLineWidth);
         for (int k = 1; k <= 5; ++k) answer.choiceLine(k) = fixedWidth(StoredChoice(form.fields[k + 2].field), AnswerRecord::kChoiceWidth);
         answer.correctChoice = static_cast<std::int16_t>(form.fields[kRightField].field.text[0] - 'A' + 1);
-        bool saved = n ? ed.bank.replace(n, question, answer, &problem) : ed.bank.append(question, answer, &problem);
+        // Saved into the subject as it is now; a question that another
+        // program changed since the form opened is not written over.
+        long at = n;
+        bool saved = n ? ed.bank.replace(n, question, answer, &problem) : ed.bank.append(question, answer, &problem, &at);
         if (!saved) {
             // The form stays as typed, so nothing is lost but the write.
             Warn(ed, "Not saved: " + problem);
             continue;
         }
-        long at = n ? n : ed.bank.count();
         Say(ed, "Question " + std::to_string(at) + (n ? " saved." : " added."));
         ed.questionPlace.current = static_cast<int>(at);
         return EditStep::ListQuestions;

@@ -44,6 +44,9 @@ void DeleteChosen(Editor& ed) {
     }
     std::string problem;
     if (!ed.bank.remove(n, &problem)) {
+        // The list shows the subject as it is now, for the user to look again.
+        std::string ignored;
+        ed.bank.open(ed.chosenFile, &ignored);
         Warn(ed, "Question " + std::to_string(n) + " was not deleted: " + problem);
         return;
     }

@@ -90,6 +90,29 @@ bool RecordFile::write(double n, std::string_view record) {
     return true;
 }
 
+std::optional<std::string> RecordFile::contents() const {
+    if (fd_ < 0) return std::nullopt;
+    std::string out(static_cast<size_t>(lengthBytes()), '\0');
+    long long got = readAll(fd_, out.data(), out.size(), 0);
+    if (got < 0) return std::nullopt;
+    out.resize(static_cast<size_t>(got));
+    return out;
+}
+
+RecordFile::Hold RecordFile::holdAlone() {
+    if (fd_ < 0) return Hold::Taken;
+    int locked;
+    while ((locked = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+    if (locked != 0) return Hold::Taken;
+    // The holder before may have removed the file between our open and
+    // our lock: then this descriptor holds a file nobody else will find.
+    struct stat mine {}, named {};
+    if (fstat(fd_, &mine) != 0 || stat(path_.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
+        mine.st_dev != named.st_dev)
+        return Hold::Gone;
+    return Hold::Held;
+}
+
 long RecordFile::wholeRecords() const {
     return recordLength_ == 0 ? 0 : static_cast<long>(lengthBytes() / static_cast<long long>(recordLength_));
 }

@@ -31,10 +31,18 @@ public:
     // lock, so that two programs appending to one file never write over each
     // other. Gives the record's number; nullopt when the step was dropped.
     std::optional<long> append(std::string_view record);
+    // Takes the file for this program alone while it stays open: another
+    // program's attempt fails at once, and closing lets go. Held when it is
+    // taken; Taken when another program holds it; Gone when the file lost
+    // its name meanwhile (its holder removed it), to be opened again.
+    enum class Hold { Held, Taken, Gone };
+    Hold holdAlone();
     // Whole records on disk now.
     long wholeRecords() const;
     // Length in bytes, 0 when not open.
     long long lengthBytes() const;
+    // Every byte of the file as it was opened; nullopt when it cannot be read.
+    std::optional<std::string> contents() const;
 
 private:
     long checkedNumber(double n, const char* what);

@@ -3,6 +3,7 @@
 // and every change leaves the pair in step.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "files/long_file.h"
 #include "files/long_question.h"
 #include "files/records.h"
+#include "files/subject_change.h"
 
 // A question and the answer record that belongs to it.
 struct BankQuestion {
@@ -26,20 +28,25 @@ public:
     // without regard to letter case. Nothing is read yet.
     explicit SubjectPair(const std::string& baseName);
 
-    // Settles a replacement that a crash cut short, then reads both files.
-    // Missing files are an empty subject; a file that is there and cannot
-    // be read is a problem, never an empty subject.
+    // The pair in bytes already read, to look at inside a change.
+    SubjectPair(SubjectPaths paths, std::string questionBytes, std::string answerBytes);
+
+    // Settles a replacement that a crash cut short, then reads both files
+    // under the directory's lock. Missing files are an empty subject; a
+    // file that is there and cannot be read is a problem, never an empty
+    // subject.
     bool open(const std::string& baseName, std::string* problem);
     // Reads both files as they stand, settling nothing: what a crash left
-    // is seen as it is. False, with the reason, for a file that is there
-    // and cannot be read.
+    // is seen as it is. Takes no lock: the caller holds a SubjectReadLock.
+    // False, with the reason, for a file that is there and cannot be read.
     bool readAsTheyStand(std::string* problem);
     // Completes, or throws away, a replacement of the pair that an earlier
     // run left cut short. False, with the reason, when it cannot be settled.
     bool settle(std::string* problem) const;
 
-    const std::string& questionPath() const { return questionPath_; }
-    const std::string& answerPath() const { return answerPath_; }
+    const std::string& questionPath() const { return paths_.path[kQuestionFile]; }
+    const std::string& answerPath() const { return paths_.path[kAnswerFile]; }
+    const SubjectPaths& paths() const { return paths_; }
     const std::string& questionBytes() const { return questions_; }
     const std::string& answerBytes() const { return answers_; }
 
@@ -70,22 +77,31 @@ public:
     // The journal and temporary files of a change that was cut short.
     std::vector<std::string> pendingChange() const;
 
-    // Rewrites record n of both files in place.
+    // Changes, each made to the files as they are on disk at that moment
+    // (one transaction), after which the pair is read again. Record n must
+    // still be the question this pair holds as number n: when another
+    // program changed or moved it meanwhile, the change is refused and the
+    // pair is left as it was read.
     bool replace(long n, const QuestionRecord& question, const AnswerRecord& answer, std::string* problem);
-    // Adds record count() + 1 to both files.
-    bool append(const QuestionRecord& question, const AnswerRecord& answer, std::string* problem);
-    // Takes record n out of both files; the records after it move up.
     bool remove(long n, std::string* problem);
+    // Adds a question after the last one on disk; `at` gets its number.
+    bool append(const QuestionRecord& question, const AnswerRecord& answer, std::string* problem, long* at = nullptr);
     // Replaces both files with `questions`, so that they always stay in step.
     bool replaceAll(const std::vector<BankQuestion>& questions, std::string* problem);
 
-private:
+    // Record n of a file's bytes; zero-filled where the file is short.
     static std::string raw(const std::string& bytes, size_t length, long n);
-    bool reload(std::string* problem);
-    bool writePair(long n, const QuestionRecord& question, const AnswerRecord& answer, std::string* problem);
-    bool writeAll(const std::string& questionBytes, const std::string& answerBytes, std::string* problem);
+    // Puts `record` as record n into a file's bytes, zero-filling a gap.
+    static void put(std::string& bytes, size_t length, long n, const std::string& record);
 
-    std::string questionPath_, answerPath_, longPath_;
+private:
+    bool reload(std::string* problem);
+    void readLong();
+    bool change(const std::function<bool(std::string& questions, std::string& answers, std::string* refusal)>& edit,
+                std::string* problem);
+
+    SubjectPaths paths_;
+    std::string longPath_;
     std::string questions_, answers_;
     std::vector<LongEntry> longEntries_;
     std::string longProblem_;   // why NAME.lng was not read, when it was not

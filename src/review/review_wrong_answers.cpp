@@ -38,11 +38,11 @@ Asked ReviewWrongAnswers(Run& run) {
             io.pauseSeconds(1);
         }
     }
+    // Deleted while this test still holds it, so that no other test takes
+    // it over in between.
     const std::string log = run.wrongFile.path();
-    run.closeSubjectFiles();
-    // A second certprep in this directory that finished a test of the same
-    // subject may have deleted the log already; what is asked for is done.
     struct stat st {};
     if (stat(log.c_str(), &st) == 0) io.deleteFile(log);
+    run.closeSubjectFiles();
     return Asked::Answered;
 }

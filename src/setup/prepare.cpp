@@ -6,7 +6,8 @@
 #include <string>
 
 #include "files/data_files.h"
-#include "files/safe_replace.h"
+#include "files/subject_change.h"
+#include "files/test_pause.h"
 #include "platform/rounding.h"
 #include "shell/run.h"
 #include "setup/setup.h"
@@ -29,18 +30,48 @@ void FindAskableQuestions(Run& run) {
     run.questionsInFile = static_cast<float>(run.askableQuestions.size());
 }
 
+// Each test's review asks exactly its own wrong answers, however many tests
+// of the subject run at once in this directory. A test holds its log from
+// the set-up until the log is closed. The first takes NAME.wrg, as a
+// single user always has; a test that finds it held by another running
+// test keeps its own log beside it, NAME.wrg.2, NAME.wrg.3 and so on. A
+// log that nobody holds (its test was left with Escape, or its program
+// died) is taken over by the next test, with its entries as left-overs.
+constexpr int kMostWrongAnswerLogs = 1000;
+
+void OpenWrongAnswerLog(Run& run) {
+    const std::string shared = resolveDataFile(run.chosenFile + ".wrg");
+    for (int k = 1; k <= kMostWrongAnswerLogs; ++k) {
+        const std::string path = k == 1 ? shared : shared + "." + std::to_string(k);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!run.wrongFile.open(path, WrongAnswerRecord::kLength)) return;
+            RecordFile::Hold hold = run.wrongFile.holdAlone();
+            if (hold == RecordFile::Hold::Held) return;
+            run.wrongFile.close();
+            if (hold == RecordFile::Hold::Taken) break;
+        }
+    }
+    // Every name held: the shared log, as before there were locks.
+    run.wrongFile.open(shared, WrongAnswerRecord::kLength);
+}
+
 void OpenSubjectFiles(Run& run) {
-    const std::string questions = resolveDataFile(run.chosenFile + ".que");
-    const std::string answers = resolveDataFile(run.chosenFile + ".ans");
-    // A deletion in the question editor that a crash cut short is finished
-    // or undone first, so the two files are read as a matching pair.
-    std::string problem;
-    if (!settleFilePair(questions, answers, &problem))
-        return run.io.faults.raise("cannot settle " + questions + " and " + answers + ": " + problem);
+    const SubjectPaths paths = SubjectPaths::of(run.chosenFile);
+    const std::string& questions = paths.path[kQuestionFile];
+    const std::string& answers = paths.path[kAnswerFile];
+    // Both files are opened while no other program changes them, and a
+    // change that a crash cut short is finished or undone first, so the two
+    // are one pair. Every change replaces the files by a rename, so the test
+    // goes on reading this pair, whatever changes after it. The wait for a
+    // program that holds the lock shows nothing: the screen stays as it is.
+    SubjectReadLock lock(paths, true);
+    if (!lock.ok())
+        return run.io.faults.raise("cannot settle " + questions + " and " + answers + ": " + lock.problem());
     run.questionFile.open(questions, QuestionRecord::kLength);
+    pauseForRaceTests();
     run.answerFile.open(answers, AnswerRecord::kLength);
     if (run.writtenMode == 0) {
-        run.wrongFile.open(resolveDataFile(run.chosenFile + ".wrg"), WrongAnswerRecord::kLength);
+        OpenWrongAnswerLog(run);
         run.wrongCount = static_cast<float>(run.wrongFile.lengthBytes() / static_cast<long long>(WrongAnswerRecord::kLength));
     }
     // A file of long questions that cannot be read leaves their records,
@@ -54,8 +85,10 @@ void OpenSubjectFiles(Run& run) {
 void OrderForPractice(Run& run) {
     run.questionKeys.clear();
     if (run.history == nullptr) return;
-    auto questions = readWholeFile(resolveDataFile(run.chosenFile + ".que"));
-    auto answers = readWholeFile(resolveDataFile(run.chosenFile + ".ans"));
+    // The pair the test opened, not the files by name: those may have
+    // changed since.
+    auto questions = run.questionFile.contents();
+    auto answers = run.answerFile.contents();
     if (!questions || !answers) return;
     run.questionKeys = questionKeys(*questions, *answers, run.longEntries);
     if (!run.practiceMode) return;

@@ -3,9 +3,11 @@
 // its answer, and no link planted beside a file redirects a write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,7 +15,7 @@
 #include <unistd.h>
 
 #include "files/replace_file.h"
-#include "files/safe_replace.h"
+#include "files/subject_change.h"
 #include "files/subject_pair.h"
 #include "support/harness.h"
 
@@ -34,6 +36,7 @@ std::vector<std::string> othersIn(const TempDir& dir) {
         if (name != "." && name != ".." && name != "S.que" && name != "S.ans" && name != "victim") names.push_back(name);
     }
     closedir(d);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -78,7 +81,7 @@ TEST(SettleFilePair, EveryCrashStateEndsAsOnePairOrTheOther) {
         EXPECT_EQ(dir.read("S.que"), c.wantQuestions) << c.shows;
         EXPECT_EQ(dir.read("S.ans"), c.wantAnswers) << c.shows;
         EXPECT_TRUE(othersIn(dir).empty()) << c.shows << ": " << othersIn(dir).front();
-        EXPECT_TRUE(pendingChangeFiles("S.que", "S.ans").empty()) << c.shows;
+        EXPECT_TRUE(pendingChangeFiles(SubjectPaths::ofPair("S.que", "S.ans")).empty()) << c.shows;
     }
 }
 
@@ -108,13 +111,25 @@ TEST(SettleFilePair, RefusesAJournalItDidNotWrite) {
     }
 }
 
-TEST(ReplaceFilePair, ReplacesBothKeepsTheirPermissionsAndLeavesNothing) {
+// Both files through one change, as every writer makes it.
+bool ReplacePair(const std::string& questions, const std::string& answers, std::string* problem) {
+    return changeSubject(
+        SubjectPaths::ofPair("S.que", "S.ans"),
+        [&](SubjectContents& now, std::string*) {
+            now[kQuestionFile] = questions;
+            now[kAnswerFile] = answers;
+            return true;
+        },
+        problem);
+}
+
+TEST(ChangeSubject, ReplacesBothKeepsTheirPermissionsAndLeavesNothing) {
     TempDir dir;
     dir.write("S.que", "old-q");
     dir.write("S.ans", "old-a");
     ASSERT_EQ(chmod("S.que", 0600), 0);
     std::string problem;
-    ASSERT_TRUE(replaceFilePair("S.que", "new-q", "S.ans", "new-a", &problem)) << problem;
+    ASSERT_TRUE(ReplacePair("new-q", "new-a", &problem)) << problem;
     EXPECT_EQ(dir.read("S.que"), "new-q");
     EXPECT_EQ(dir.read("S.ans"), "new-a");
     struct stat st {};
@@ -123,7 +138,7 @@ TEST(ReplaceFilePair, ReplacesBothKeepsTheirPermissionsAndLeavesNothing) {
     EXPECT_TRUE(othersIn(dir).empty()) << othersIn(dir).front();
 }
 
-TEST(ReplaceFilePair, AFailedWriteLeavesTheOldPairAndNothingPending) {
+TEST(ChangeSubject, AFailedWriteLeavesTheOldPairAndNothingPending) {
     TempDir dir;
     dir.write("S.que", "old-q");
     dir.write("S.ans", "old-a");
@@ -135,7 +150,7 @@ TEST(ReplaceFilePair, AFailedWriteLeavesTheOldPairAndNothingPending) {
     small.rlim_cur = 16;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string problem;
-    bool ok = replaceFilePair("S.que", "new-q", "S.ans", "new answers, more than sixteen bytes", &problem);
+    bool ok = ReplacePair("new-q", "new answers, more than sixteen bytes", &problem);
     setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, previous);
 
@@ -146,7 +161,7 @@ TEST(ReplaceFilePair, AFailedWriteLeavesTheOldPairAndNothingPending) {
     EXPECT_TRUE(othersIn(dir).empty()) << othersIn(dir).front();
 }
 
-TEST(ReplaceRecordPair, AnAddedQuestionThatFindsNoRoomLeavesBothFilesAsTheyWere) {
+TEST(ChangeSubject, AnAddedQuestionThatFindsNoRoomLeavesBothFilesAsTheyWere) {
     TempDir dir;
     dir.write("S.que", q('o'));
     dir.write("S.ans", a('o'));
@@ -154,10 +169,11 @@ TEST(ReplaceRecordPair, AnAddedQuestionThatFindsNoRoomLeavesBothFilesAsTheyWere)
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = was;
-    small.rlim_cur = QuestionRecord::kLength + AnswerRecord::kLength + 100;  // the journal fits, the answer not
+    small.rlim_cur = QuestionRecord::kLength * 2;  // the new question file fits, the answers not
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    SubjectPair bank;
     std::string problem;
-    bool ok = replaceRecordPair("S.que", "S.ans", 2, q('n'), a('n'), &problem);
+    bool ok = bank.open("S", &problem) && bank.append(makeQuestion({"n"}), makeAnswer({"n"}, 1), &problem);
     setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, previous);
 
@@ -165,6 +181,120 @@ TEST(ReplaceRecordPair, AnAddedQuestionThatFindsNoRoomLeavesBothFilesAsTheyWere)
     EXPECT_EQ(dir.read("S.que"), q('o'));
     EXPECT_EQ(dir.read("S.ans"), a('o'));
     EXPECT_TRUE(othersIn(dir).empty()) << othersIn(dir).front();
+}
+
+// What the change function is handed is what is on disk when the lock is
+// taken, and what it refuses is never written.
+TEST(ChangeSubject, ChangesWhatIsOnDiskAndWritesNothingItRefuses) {
+    TempDir dir;
+    dir.write("S.que", "q1");
+    dir.write("S.ans", "a1");
+    SubjectPaths paths = SubjectPaths::ofPair("S.que", "S.ans");
+    dir.write("S.que", "q2");  // changed after the paths were taken
+    std::string problem;
+    ASSERT_TRUE(changeSubject(paths, [](SubjectContents& now, std::string*) {
+        EXPECT_EQ(now[kQuestionFile], "q2");
+        EXPECT_FALSE(now[kListFile].has_value());  // not used: never read
+        *now[kQuestionFile] += "+";
+        return true;
+    }, &problem)) << problem;
+    EXPECT_EQ(dir.read("S.que"), "q2+");
+    EXPECT_EQ(dir.read("S.ans"), "a1");
+
+    EXPECT_FALSE(changeSubject(paths, [](SubjectContents& now, std::string* refusal) {
+        now[kQuestionFile] = "lost";
+        *refusal = "question 1 changed";
+        return false;
+    }, &problem));
+    EXPECT_EQ(problem, "question 1 changed");
+    EXPECT_EQ(dir.read("S.que"), "q2+");
+
+    // A member that joins the change: the list, written with the pair; a
+    // member set to nothing is removed with them.
+    paths.used[kListFile] = true;
+    dir.write("files.lst", "S,Old\r\n");
+    ASSERT_TRUE(changeSubject(paths, [](SubjectContents& now, std::string*) {
+        *now[kListFile] += "T,New\r\n";
+        now[kAnswerFile].reset();
+        return true;
+    }, &problem)) << problem;
+    EXPECT_EQ(dir.read("files.lst"), "S,Old\r\nT,New\r\n");
+    EXPECT_FALSE(dir.exists("S.ans"));
+    EXPECT_TRUE(othersIn(dir) == std::vector<std::string>{"files.lst"});
+}
+
+// A journal that a crash left mid-change may name files.lst along with
+// the pair, and one that names a member to remove; both settle.
+TEST(SettleFilePair, AJournalOfThePairAndTheListSettles) {
+    TempDir dir;
+    dir.write("S.que", q('o'));
+    dir.write("S.ans", a('o'));
+    dir.write("files.lst", "A,a\r\n");
+    dir.write("S.que.tmp.Ab12Cd", q('n'));
+    dir.write("files.lst.tmp.Zz9876", "A,a\r\nS,s\r\n");
+    dir.write("S.que.jnl", kMark + "files\nS.que.tmp.Ab12Cd\ngone S.ans\nfiles.lst.tmp.Zz9876\n");
+    std::string problem;
+    ASSERT_TRUE(settleFilePair("S.que", "S.ans", &problem)) << problem;
+    EXPECT_EQ(dir.read("S.que"), q('n'));
+    EXPECT_FALSE(dir.exists("S.ans"));
+    EXPECT_EQ(dir.read("files.lst"), "A,a\r\nS,s\r\n");
+    EXPECT_TRUE(othersIn(dir) == std::vector<std::string>{"files.lst"});
+}
+
+// Journals planted to do harm: each is refused with its name, and every
+// file stays as it was, the journal too.
+TEST(SettleFilePair, RefusesForgedJournalsAndLeavesEverythingAsItWas) {
+    const std::string filesJournal = kMark + "files\nS.que.tmp.Ab12Cd\nS.ans.tmp.xY34zW\n";
+    const struct {
+        const char* shows;
+        std::function<void(const TempDir&)> plant;
+    } cases[] = {
+        {"a record far past the end",
+         [](const TempDir& d) { d.write("S.que.jnl", kMark + "record 999999\n" + q('n') + a('n')); }},
+        {"a record two past the end",
+         [](const TempDir& d) { d.write("S.que.jnl", kMark + "record 3\n" + q('n') + a('n')); }},
+        {"a link to /dev/zero", [](const TempDir&) { ASSERT_EQ(symlink("/dev/zero", "S.que.jnl"), 0); }},
+        {"a link to a real journal elsewhere",
+         [&](const TempDir& d) {
+             d.write("elsewhere", filesJournal);
+             ASSERT_EQ(symlink("elsewhere", "S.que.jnl"), 0);
+         }},
+        {"a pipe nobody writes to", [](const TempDir&) { ASSERT_EQ(mkfifo("S.que.jnl", 0644), 0); }},
+        {"a journal of a megabyte", [&](const TempDir& d) { d.write("S.que.jnl", filesJournal + std::string(1 << 20, 'x')); }},
+        {"a temporary file that is a link out of the directory",
+         [&](const TempDir& d) {
+             ASSERT_EQ(symlink("/etc/passwd", "S.que.tmp.Ab12Cd"), 0);
+             d.write("S.ans.tmp.xY34zW", a('n'));
+             d.write("S.que.jnl", filesJournal);
+         }},
+        {"a temporary file that is a directory",
+         [&](const TempDir& d) {
+             ASSERT_EQ(mkdir("S.que.tmp.Ab12Cd", 0755), 0);
+             d.write("S.que.jnl", filesJournal);
+         }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("S.que", q('o'));
+        dir.write("S.ans", a('o'));
+        c.plant(dir);
+        std::vector<std::string> before = othersIn(dir);
+        std::string problem;
+        EXPECT_FALSE(settleFilePair("S.que", "S.ans", &problem)) << c.shows;
+        EXPECT_NE(problem.find("S.que.jnl"), std::string::npos) << c.shows << ": " << problem;
+        EXPECT_NE(problem.find("move it away"), std::string::npos) << c.shows << ": " << problem;
+        EXPECT_EQ(dir.read("S.que"), q('o')) << c.shows;
+        EXPECT_EQ(dir.read("S.ans"), a('o')) << c.shows;
+        struct stat st {};
+        ASSERT_EQ(lstat("S.que", &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.shows;
+        EXPECT_EQ(othersIn(dir), before) << c.shows;
+        // And a program that opens the subject says the same, without
+        // hanging on the pipe or reading without end.
+        SubjectPair bank;
+        EXPECT_FALSE(bank.open("S", &problem)) << c.shows;
+        EXPECT_NE(problem.find("S.que.jnl"), std::string::npos) << c.shows << ": " << problem;
+    }
 }
 
 // The editor saving question after question, killed outright at some
@@ -221,17 +351,6 @@ TEST(ReplaceFile, APlantedLinkIsNeverFollowed) {
         ASSERT_EQ(lstat(name.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode)) << name << " became a link";
     }
-}
-
-TEST(WriteRecordSynced, WritesOneRecordInPlaceOrPastTheEnd) {
-    TempDir dir;
-    dir.write("R.dat", "aaaabbbbcc");  // two records and two stray bytes
-    std::string problem;
-    ASSERT_TRUE(writeRecordSynced("R.dat", 4, 1, "AAAA", &problem)) << problem;
-    ASSERT_TRUE(writeRecordSynced("R.dat", 4, 3, "CCCC", &problem)) << problem;
-    ASSERT_TRUE(writeRecordSynced("New.dat", 4, 1, "NNNN", &problem)) << problem;
-    EXPECT_EQ(dir.read("R.dat"), "AAAAbbbbCCCC");
-    EXPECT_EQ(dir.read("New.dat"), "NNNN");
 }
 
 }  // namespace
