@@ -1,10 +1,14 @@
 # Thin wrapper over CMake. `make` builds, `make demo` runs certprep on the
 # sample subjects, `make test` builds and runs every test, `make bench` runs
-# the benchmarks.
+# the benchmarks, `make install` and `make package` install it or make a
+# Debian package of it.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
+INSTALLED = certprep certprep-edit certprep-bank demo_subjects man_pages
 
-.PHONY: all deps configure build demo test test-sanitize fuzz fuzz-smoke clean
+.PHONY: all deps configure build demo test test-sanitize fuzz fuzz-smoke install package clean
 
 all: build
 
@@ -32,6 +36,16 @@ test-sanitize: deps
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -LE e2e
+
+# Only what is installed is built: the programs, the samples and the pages.
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# certprep_<version>_<arch>.deb in $(BUILD), for `apt install ./...`.
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	@cd $(BUILD) && cpack -G DEB
 
 # A campaign of FUZZ_RUNS executions of every fuzz target.
 FUZZ_RUNS ?= 1000000

@@ -96,9 +96,14 @@ int main(int argc, char** argv) {
         double t0 = Now();
         ReviewHistory history(db, [&] { return today; }, 0.9);
         auto subjectKeys = questionKeys(ReadFile(dir + "/big.que"), ReadFile(dir + "/big.ans"));
-        auto order = history.practiceOrder("Student 7", "big", subjectKeys, [&] { return 0.5f; });
+        // As a practice test is set up: the plan read once the name is
+        // known, the session's size for the count line, then the order.
+        auto plan = history.practicePlan("Student 7", "big");
+        if (!plan) return std::fprintf(stderr, "no plan: %s\n", history.report().c_str()), 1;
+        const int session = practiceSessionSize(subjectKeys, plan->rows, plan->now, plan->newLeftToday);
+        auto order = practiceOrder(subjectKeys, plan->rows, plan->now, [&] { return 0.5f; });
         choosing.push_back(Now() - t0);
-        if (!order || order->size() != static_cast<size_t>(kQuestions)) return std::fprintf(stderr, "no order\n"), 1;
+        if (order.size() != static_cast<size_t>(kQuestions) || session < 0) return std::fprintf(stderr, "no order\n"), 1;
     }
     ReviewHistory history(db, [&] { return today; }, 0.9);
     for (int r = 0; r < runs * 4; ++r) {
@@ -119,7 +124,8 @@ int main(int argc, char** argv) {
                  kStudents * kAnswersEach, kStudents, kQuestions, filling);
     // The README's table as it stands there, so its figures are pasted from a run.
     std::printf("| Measure | Target | Figure |\n|---|---|---|\n");
-    std::printf("| Choosing a practice test's questions: files read, history opened and queried, order made | under "
+    std::printf("| Choosing a practice test's questions: files read, history opened and queried, session counted, "
+                "order made | under "
                 "10 ms | %.1f ms (median of %d; worst %.1f ms) |\n",
                 Median(choosing) * 1e3, runs, *std::max_element(choosing.begin(), choosing.end()) * 1e3);
     std::printf("| Writing one answer, in its own transaction | under 10 ms | %.2f ms (median of %d; worst %.1f ms) |\n",

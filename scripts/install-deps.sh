@@ -13,6 +13,8 @@ packages=(
   # certprep-bank grade: geometry, the QR code, image files and PDF pages.
   libopencv-core-dev libopencv-imgproc-dev libleptonica-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
+  # make package, and the tests of the pages, the completion and the package.
+  dpkg-dev file mandoc man-db
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "files/subject_change.h"
 #include "files/subject_list.h"
 #include "files/subject_pair.h"
+#include "history/history_store.h"
 
 namespace {
 
@@ -33,6 +34,15 @@ void checkRecords(const SubjectPair& bank, CheckReport& report) {
 bool isThere(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// The review history is opened as certprep opens it, so what would make
+// certprep refuse it (a trigger or view planted there) is named here too.
+void checkHistory(CheckReport& report) {
+    const std::string path = kHistoryFile;
+    if (!isThere(path)) return;
+    HistoryStore store;
+    if (!store.open(path, true)) report.problems.push_back(store.problem());
 }
 
 void checkBank(const std::string& name, CheckReport& report) {
@@ -71,6 +81,7 @@ void checkBank(const std::string& name, CheckReport& report) {
 
 CheckReport checkSubjects() {
     CheckReport report;
+    checkHistory(report);
     std::string listPath = resolveDataFile(kSubjectListFile);
     // The list is replaced whole, so a temporary file of it is never half
     // of the list in use: only clutter to remove.

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -20,7 +21,9 @@
 #include "bank/history_commands.h"
 #include "bank/paper/paper_command.h"
 #include "files/subject_change.h"
+#include "bank/standard_input.h"
 #include "history/fsrs.h"
+#include "files/code_page_setting.h"
 #include "platform/code_page.h"
 #include "platform/fault.h"
 
@@ -40,6 +43,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app{"certprep-bank: brings question banks in and out of certprep, checks them, lists scores, "
                  "and prints printer streams and paper tests as PDF. Works in the data directory (--dir, else the "
                  "current one)."};
+    app.name("certprep-bank");
+    app.set_version_flag("--version", std::string("certprep-bank ") + CERTPREP_VERSION);
     app.require_subcommand(1);
     std::string dataDir;
     app.add_option("-C,--dir", dataDir,
@@ -51,7 +56,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ImportOptions import;
     std::string importFormat;
     auto* importCmd = app.add_subcommand("import", "Add the multiple-choice questions of a file to a subject");
-    importCmd->add_option("FILE", import.file, "Aiken, GIFT, CSV or Moodle XML file of questions")->required();
+    importCmd->add_option("FILE", import.file, "Aiken, GIFT, CSV or Moodle XML file of questions; - for standard input")
+        ->required();
     auto* subjectOption =
         importCmd->add_option("--subject,-s", import.subject, "subject's file base name (1-8 letters, digits, _ or -)");
     importCmd->add_option("--title,-t", import.title, "title for files.lst when the subject is new (default: NAME)");
@@ -78,7 +84,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     exportCmd->add_option("NAME", exportOptions.subject, "subject's file base name")->required();
     exportCmd->add_option("--format,-f", exportFormat, "aiken (default), gift, csv or moodlexml")
         ->transform(CLI::IsMember(formats, CLI::ignore_case));
-    exportCmd->add_option("--output,-o", exportOptions.output, "file to write (default: standard output)");
+    exportCmd->add_option("--output,-o", exportOptions.output, "file to write; - for standard output (the default)");
 
     auto* checkCmd = app.add_subcommand("check", "Check files.lst and every question bank it names");
 
@@ -95,6 +101,10 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     progressCmd->add_option("--student", progress.filter.student, "only this student (any letter case)");
     progressCmd->add_option("--subject", progress.filter.subject, "only this subject (any letter case)");
     progressCmd->add_option("--pdf", progress.pdf, "also draw each chart, plotted, into this PDF");
+    std::string examDate;
+    progressCmd->add_option("--exam-date", examDate,
+                            "predict the share recalled on this day (default: CERTPREP_EXAM_DATE, else in 7 days)")
+        ->type_name("YYYY-MM-DD");
 
     PrintOptions print;
     auto* printCmd = app.add_subcommand("print", "Render a printer stream (such as printer.prn) as a PDF");
@@ -106,6 +116,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     auto* dueCmd = app.add_subcommand("due", "Per student and subject: questions due now, in learning and known");
     dueCmd->add_option("--student", due.student, "only this student (as typed in certprep)");
     dueCmd->add_option("--subject", due.subject, "only this subject's file base name");
+    dueCmd->add_option("--exam-date", examDate,
+                       "predict the share recalled on this day (default: CERTPREP_EXAM_DATE, else in 7 days)")
+        ->type_name("YYYY-MM-DD");
 
     HistoryOptions history;
     auto* historyCmd = app.add_subcommand("history", "Every answer of the review history, oldest first");
@@ -113,11 +126,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     historyCmd->add_option("--student", history.student, "only this student (as typed in certprep)");
     historyCmd->add_option("--subject", history.subject, "only this subject's file base name");
 
-    std::string problem;
-    if (!chooseStoredCodePage(&problem)) {
-        err << "certprep-bank: " << problem << "\n";
-        return kExitFailed;
-    }
 
     PaperOptions paper;
     std::uint64_t seed = 0;
@@ -146,6 +154,20 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     gradeCmd->add_option("--annotate", grade.annotateDir, "write each sheet with what was read drawn on it here");
     gradeCmd->add_option("--report", grade.report, "write item analysis as PDF");
     gradeCmd->add_option("--report-csv", grade.reportCsv, "write item analysis as CSV");
+    std::string reportVersion = "A";
+    gradeCmd->add_option("--report-version", reportVersion,
+                         "the version whose question numbers and letters the item analysis uses (default A)")
+        ->check(CLI::IsMember({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
+                               "R", "S", "T", "U", "V", "W", "X", "Y", "Z"},
+                              CLI::ignore_case));
+    gradeCmd->add_option("--roster", grade.roster,
+                         "a CSV of student number, name and any other columns: names go into the CSV, the "
+                         "gradebook and the score log");
+    gradeCmd->add_option("--gradebook", grade.gradebook,
+                         "write a gradebook CSV to import into a learning platform: ID number, full name, one "
+                         "column per test with the number right");
+    gradeCmd->add_flag("--record", grade.record,
+                       "add each sheet's score to the score log test.sco (a sheet graded again is not added again)");
 
     try {
         app.parse(argc, argv);
@@ -155,6 +177,11 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
         err << "certprep-bank: cannot use " << printableReport(dataDir) << " as the data directory: "
             << std::strerror(errno) << "\n";
+        return kExitFailed;
+    }
+    // The directory's own code page, once it is the current one.
+    if (std::string problem; !chooseDataCodePage(&problem)) {
+        err << "certprep-bank: " << printableReport(problem) << "\n";
         return kExitFailed;
     }
     // Diagnostics quote names and text from files: they reach the terminal
@@ -168,8 +195,17 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     struct QuietAgain {
         ~QuietAgain() { setLockWaitNotice(nullptr); }
     } quietAgain;
+    SpooledInput standardInput;
     auto run = [&]() -> int {
         if (*importCmd) {
+            if (import.file == "-") {
+                std::string why;
+                if (!standardInput.spool(STDIN_FILENO, &why)) {
+                    said << "certprep-bank: " << why << "\n";
+                    return kExitFailed;
+                }
+                import.file = standardInput.path();
+            }
             if (import.subject.empty() && !import.list) {
                 said << "--subject is required\nRun with --help for more information.\n";
                 return kExitFailed;
@@ -179,6 +215,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         if (*exportCmd) {
             exportOptions.format = formatNamed(exportFormat).value_or(BankFormat::Aiken);
+            if (exportOptions.output == "-") exportOptions.output.clear();
             return runExport(exportOptions, out, said);
         }
         if (*checkCmd) return runCheck(out, said);
@@ -188,11 +225,20 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (*progressCmd || *dueCmd) {
             auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
             if (!retention) {
-                said << "certprep-bank: CERTPREP_RETENTION is not a number between 0 and 1\n";
+                said << "certprep-bank: " << fsrs::kRetentionRange << " (it is \"" << std::getenv("CERTPREP_RETENTION")
+                     << "\")\n";
                 return kExitFailed;
             }
             progress.retention = due.retention = *retention;
             progress.now = due.now = now;
+            const char* fromSetting = std::getenv("CERTPREP_EXAM_DATE");
+            if (examDate.empty() && fromSetting != nullptr) examDate = fromSetting;
+            std::string dateProblem;
+            if (!recallHorizon(examDate, now, due.horizon, dateProblem)) {
+                said << "certprep-bank: " << dateProblem << "\n";
+                return kExitFailed;
+            }
+            progress.horizon = due.horizon;
         }
         if (*progressCmd) {
             progress.unicode = utf8Terminal();
@@ -205,11 +251,20 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return runPaper(paper, out, said);
         }
         if (*printCmd) return runPrint(print, out, said);
-        if (*gradeCmd) return runGrade(grade, out, said);
+        if (*gradeCmd) {
+            grade.reportVersion = static_cast<char>(std::toupper(static_cast<unsigned char>(reportVersion[0])));
+            return runGrade(grade, out, said);
+        }
         return kExitFailed;
     };
     int status = run();
     std::istringstream lines(said.str());
-    for (std::string line; std::getline(lines, line);) err << printableReport(line) << "\n";
+    for (std::string line; std::getline(lines, line);) {
+        // Standard input is named as such, not by the file that held it.
+        const std::string& spooled = standardInput.path();
+        for (size_t at; !spooled.empty() && (at = line.find(spooled)) != std::string::npos;)
+            line.replace(at, spooled.size(), kStandardInputName);
+        err << printableReport(line) << "\n";
+    }
     return status;
 }

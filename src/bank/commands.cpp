@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "bank/report_text.h"
 #include "bank/score_list.h"
 #include "bank/progress.h"
+#include "files/code_page_setting.h"
 #include "files/subject_entries.h"
 #include "files/data_files.h"
 #include "files/replace_file.h"
@@ -99,6 +101,68 @@ int listCategories(const ImportResult& result, const ImportOptions& options, std
             << ", " << c.importable << " would come in\n";
     if (result.categories.empty()) out << options.file << ": no questions\n";
     return kExitOk;
+}
+
+// How the table was read, said once: the columns passed over and the notes.
+std::string readingNotes(const ImportResult& result) {
+    std::string out;
+    if (!result.passedOver.empty()) {
+        out += "columns passed over: ";
+        for (size_t k = 0; k < result.passedOver.size(); ++k) out += (k ? ", " : "") + result.passedOver[k];
+        out += "\n";
+    }
+    for (const std::string& note : result.notes) out += note + "\n";
+    return out;
+}
+
+// The characters refused for want of a form in the stored code page, each
+// once, in the order they were met.
+std::u32string refusedCharacters(const std::vector<Diagnostic>& skipped) {
+    std::u32string refused;
+    for (const Diagnostic& d : skipped) {
+        size_t at = d.reason.find("(U+");
+        if (at == std::string::npos || d.reason.find(") has no code page ", at) == std::string::npos) continue;
+        auto c = static_cast<char32_t>(std::strtoul(d.reason.c_str() + at + 3, nullptr, 16));
+        if (refused.find(c) == std::u32string::npos) refused += c;
+    }
+    return refused;
+}
+
+// Which code page would hold what the one in use refused: those that hold
+// every refused character, in the order of the table of supported code
+// pages, else the one that holds the most.
+std::string codePageHint(const std::vector<Diagnostic>& skipped) {
+    const std::u32string refused = refusedCharacters(skipped);
+    const int inUse = storedCodePage().number();
+    std::string lacking = "subjects are stored in code page " + std::to_string(inUse) + ", which lacks these characters";
+    if (auto kept = recordedCodePage(); kept && *kept == inUse)
+        return lacking + "; this data directory keeps its text in code page " + std::to_string(inUse) + " (" +
+               kSettingsFile + "), so subjects in another code page go in a data directory of their own (--dir)";
+    std::vector<int> all;
+    int most = 0;
+    size_t mostHeld = 0;
+    for (int number : {850, 852, 857, 860, 863, 865, 866, 737, 869, 437}) {
+        std::string ignored;
+        auto page = CodePage::named(std::to_string(number), &ignored);
+        if (!page || number == inUse) continue;
+        size_t held = 0;
+        for (char32_t c : refused) held += page->fromUnicode(c).has_value();
+        if (held == refused.size()) all.push_back(number);
+        if (held > mostHeld) {
+            mostHeld = held;
+            most = number;
+        }
+    }
+    if (!all.empty()) {
+        std::string list;
+        for (int number : all) list += (list.empty() ? "" : ", ") + std::to_string(number);
+        return lacking + "; code pages that have them all: " + list +
+               " (CERTPREP_CODEPAGE chooses one before the first import)";
+    }
+    if (most == 0) return lacking + "; no supported code page has them";
+    return lacking + "; no supported code page has them all; " + std::to_string(most) + " has " +
+           std::to_string(mostHeld) + " of " + std::to_string(refused.size()) +
+           " (CERTPREP_CODEPAGE chooses one before the first import)";
 }
 
 }  // namespace
@@ -190,6 +254,11 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     // one, it would be replaced by a list of this subject alone.
     std::string listBytes;
     if (!written && !readFileIfThere(resolveDataFile(kSubjectListFile), listBytes, &listProblem)) written = true;
+    // The directory keeps the code page its text is now written in.
+    if (!written && !rememberCodePage(&problem)) {
+        err << "certprep-bank: " << problem << "; nothing imported\n";
+        return kExitFailed;
+    }
     if (!written) {
         SubjectPaths paths = bank.paths();
         paths.used[kListFile] = true;
@@ -238,25 +307,13 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
             << " not imported: the subject is full (" << kMaxQuestions << " questions)\n";
     // A question refused for several reasons is one question skipped.
     std::vector<int> skippedLines;
-    bool lacksLetters = false;
-    for (const Diagnostic& d : result.skipped) {
+    bool lacksLetters = !refusedCharacters(result.skipped).empty();
+    for (const Diagnostic& d : result.skipped)
         if (skippedLines.empty() || skippedLines.back() != d.line) skippedLines.push_back(d.line);
-        lacksLetters = lacksLetters || d.reason.find(") has no code page ") != std::string::npos;
-    }
     std::sort(skippedLines.begin(), skippedLines.end());
     size_t skipped = static_cast<size_t>(std::unique(skippedLines.begin(), skippedLines.end()) - skippedLines.begin()) +
                      overflow;
-    if (lacksLetters) {
-        // Only the others: the one in use is what lacks the letters.
-        const std::pair<int, const char*> others[] = {
-            {866, "Cyrillic"}, {737, "Greek"}, {852, "Central Europe"}, {857, "Turkish"}};
-        std::string offered;
-        for (const auto& [number, letters] : others)
-            if (number != storedCodePage().number())
-                offered += (offered.empty() ? "" : ", ") + std::to_string(number) + " for " + letters;
-        err << "certprep-bank: subjects are stored in code page " << storedCodePage().number()
-            << "; CERTPREP_CODEPAGE chooses another for letters it lacks (" << offered << ")\n";
-    }
+    if (lacksLetters) err << "certprep-bank: " << codePageHint(result.skipped) << "\n";
     // Bytes that are no UTF-8 are taken for Windows-1252, the commonest
     // guess; a file saved in another 8-bit encoding then shows other letters,
     // and no code page mends that.
@@ -276,13 +333,14 @@ int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     }
     if (imported == 0) {
         out << "imported 0, skipped " << skipped << " from " << source << ": " << options.subject << " left unchanged\n";
+        out << readingNotes(result);
         return kExitProblems;
     }
     std::string leaning = options.shuffleChoices ? "" : leaningLetter(result.questions);
     out << "imported " << imported << ", skipped " << skipped << " from " << source << ": " << options.subject
         << " holds " << plural(held, "question", "questions");
     if (added) out << ", added to " << kSubjectListFile;
-    out << "\n" << leaning;
+    out << "\n" << readingNotes(result) << leaning;
     return skipped == 0 && result.warnings.empty() ? kExitOk : kExitProblems;
 }
 
@@ -349,6 +407,7 @@ int runCheck(std::ostream& out, std::ostream& err) {
     // which are bytes in the stored code page: the whole line is shown
     // through it, control bytes as their glyphs.
     for (const std::string& p : report.problems) err << storedCodePage().decode(p) << "\n";
+    out << codePageInForce() << "\n";
     out << plural(static_cast<size_t>(report.subjects), "subject", "subjects") << ", "
         << plural(static_cast<size_t>(report.questions), "question", "questions") << ", "
         << (report.problems.empty() ? "no problems" : plural(report.problems.size(), "problem", "problems")) << "\n";
@@ -422,11 +481,18 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
         err << "certprep-bank: no tests in the score log" << (options.filter.student.empty() && options.filter.subject.empty() ? "" : " for that student or subject") << "\n";
         return kExitProblems;
     }
-    for (const StandingLine& line :
-         standingsIfAny(options.filter.student, options.filter.subject, options.now, options.retention)) {
+    const std::string when = options.horizon.examDate.empty() ? "in 7 days"
+                                                              : "on the exam day, " + options.horizon.examDate;
+    for (const StandingLine& line : standingsIfAny(options.filter.student, options.filter.subject, options.now,
+                                                   options.retention, options.horizon.at, err)) {
+        // The score log keeps a name's first 20 characters; the history keeps it whole.
+        const std::string logged = studentKey(storedCodePage().encode(line.student).substr(0, 20));
         for (ProgressGroup& g : groups)
-            if (studentKey(g.student) == studentKey(line.student) && studentKey(g.subject) == studentKey(line.subject))
-                g.recalledToday = line.standing.recalledShare;
+            if (studentKey(trimField(g.tests.front().takerName)) == logged &&
+                studentKey(trimField(g.tests.front().subjectName)) == studentKey(storedCodePage().encode(line.subject))) {
+                g.recalled = line.standing.recalledThen;
+                g.recalledWhen = when;
+            }
     }
     out << progressReport(groups, options.unicode);
     if (!options.pdf.empty()) {
@@ -440,7 +506,9 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
             pages.push_back(std::move(page));
         }
         std::string problem;
-        if (!renderProgressPdf(pages, options.pdf, &problem)) {
+        PaperChoice paper = paperFromEnvironment();
+        if (!paper.problem.empty()) err << "certprep-bank: " << shownText(paper.problem) << "\n";
+        if (!renderProgressPdf(pages, paper.paper, options.pdf, &problem)) {
             err << "certprep-bank: cannot write " << options.pdf << ": " << problem << "\n";
             return kExitFailed;
         }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bank/formats/formats.h"
+#include "bank/history_report.h"
 #include "bank/score_list.h"
 
 enum ExitStatus {
@@ -46,6 +47,7 @@ struct ProgressOptions {
     bool unicode = true;  // block characters for the chart; plain ASCII when false
     double now = 0;       // seconds since 1970, for the review history's prediction
     double retention = 0.9;
+    RecallHorizon horizon;  // when readiness is judged
 };
 int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream& err);
 

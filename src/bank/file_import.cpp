@@ -69,6 +69,8 @@ void append(ImportResult& into, ImportResult piece, int lineOffset) {
     for (Diagnostic& d : piece.warnings)
         into.warnings.push_back({d.line + lineOffset, std::move(d.reason), d.nextLine ? d.nextLine + lineOffset : 0});
     into.overflow += piece.overflow;
+    for (const std::string& p : piece.passedOver) addOnce(into.passedOver, p);
+    for (const std::string& n : piece.notes) addOnce(into.notes, n);
 }
 
 // Whether the first line of a CSV text has ended, outside quotes: its
@@ -199,6 +201,22 @@ std::string headText(const std::string& head, const Reading& reading) {
     return isValidUtf8(start) ? head : decodeWindows1252(head);
 }
 
+// "UTF-16LE" or "UTF-16BE" when the head reads as UTF-16 without a
+// byte-order mark: ASCII text then has a zero byte beside every letter,
+// which no 8-bit text has.
+std::string unmarkedUtf16(std::string_view head) {
+    head = head.substr(0, 512);
+    size_t pairs = head.size() / 2, zeroFirst = 0, zeroSecond = 0;
+    for (size_t k = 0; k + 1 < head.size(); k += 2) {
+        zeroFirst += head[k] == '\0' && head[k + 1] != '\0';
+        zeroSecond += head[k] != '\0' && head[k + 1] == '\0';
+    }
+    if (pairs < 4) return "";
+    if (zeroSecond * 10 >= pairs * 8) return "UTF-16LE";
+    if (zeroFirst * 10 >= pairs * 8) return "UTF-16BE";
+    return "";
+}
+
 }  // namespace
 
 std::optional<FileImport> importFile(const std::string& path, std::optional<BankFormat> format,
@@ -219,6 +237,11 @@ std::optional<FileImport> importFile(const std::string& path, std::optional<Bank
     else if (head.rfind("\xFF\xFE", 0) == 0) reading = {Reading::Kind::Iconv, "UTF-16LE", 2};
     else if (head.rfind("\xFE\xFF", 0) == 0) reading = {Reading::Kind::Iconv, "UTF-16BE", 2};
     else decided = false;
+    if (std::string utf16 = decided ? "" : unmarkedUtf16(head); !utf16.empty()) {
+        // Read as 8-bit text, every other character would be a zero.
+        *problem = path + " looks like " + utf16 + " text without a byte-order mark; import it with --encoding " + utf16;
+        return std::nullopt;
+    }
     if (!format) format = formatOfFile(path);
     if (!format) format = sniffFormat(headText(head, reading));
     std::string declared = *format == BankFormat::MoodleXml && !decided ? declaredEncoding(head) : "";

@@ -29,13 +29,15 @@ bool openHistory(HistoryStore& store, std::ostream& err) {
 }  // namespace
 
 std::vector<StandingLine> standingsIfAny(const std::string& student, const std::string& subject, double now,
-                                         double retention) {
+                                         double retention, double recallAt, std::ostream& err) {
     std::vector<StandingLine> lines;
     struct stat st {};
+    if (stat(kHistoryFile, &st) != 0) return lines;
     HistoryStore store;
-    if (stat(kHistoryFile, &st) != 0 || !store.open(kHistoryFile, true) ||
-        !standingLines(store, student, subject, now, retention, lines))
+    if (!store.open(kHistoryFile, true) || !standingLines(store, student, subject, now, retention, lines, {recallAt, {}})) {
+        err << "certprep-bank: " << store.problem() << "; shown without the review history\n";
         lines.clear();
+    }
     return lines;
 }
 
@@ -43,18 +45,20 @@ int runDue(const HistoryOptions& options, std::ostream& out, std::ostream& err) 
     HistoryStore store;
     if (!openHistory(store, err)) return kExitFailed;
     std::vector<StandingLine> lines;
-    if (!standingLines(store, options.student, options.subject, options.now, options.retention, lines)) {
+    const std::vector<double> days = forecastDays(options.now);
+    if (!standingLines(store, options.student, options.subject, options.now, options.retention, lines,
+                       {options.horizon.at, days})) {
         err << "certprep-bank: " << store.problem() << "\n";
         return kExitFailed;
     }
-    out << dueTable(lines, options.now);
+    out << dueTable(lines, options.now, options.horizon, days);
     return kExitOk;
 }
 
 int runHistory(const HistoryOptions& options, std::ostream& out, std::ostream& err) {
     HistoryStore store;
     if (!openHistory(store, err)) return kExitFailed;
-    if (options.csv) out << historyCsvHeader();
+    out << (options.csv ? historyCsvHeader() : historyTextHeader());
     // Names typed on the command line are UTF-8; the history keeps them as
     // certprep stored them.
     const std::string subject = studentKey(storedCodePage().encode(options.subject));

@@ -2,10 +2,10 @@
 #include "bank/progress.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "history/schedule.h"
 #include "platform/code_page.h"
 #include "platform/cp437.h"
 
@@ -13,11 +13,7 @@ namespace {
 
 constexpr int kChartRows = 8;  // each row a 12.5 % band, each eighth of a block 1.5625 %
 
-std::string folded(const std::string& stored) {
-    std::string name = trimField(stored);
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name;
-}
+std::string folded(const std::string& stored) { return studentKey(trimField(stored)); }
 
 std::string utf8(const std::string& stored) { return storedCodePage().decode(trimField(stored)); }
 
@@ -90,10 +86,10 @@ const std::vector<ProgressFigure>& progressFigures() {
         {"Best score", [](const ProgressGroup& g) { return scoreOn(best(g)); }},
         {"Average score", [](const ProgressGroup& g) { return percent(average(g)); }},
         {"Trend", trend},
-        {"Recalled today",
+        {"Predicted recall",
          [](const ProgressGroup& g) {
-             return g.recalledToday ? percent(*g.recalledToday * 100) + " of the subject (predicted from review history)"
-                                    : std::string("no review history yet");
+             return g.recalled ? percent(*g.recalled * 100) + " of the subject " + g.recalledWhen
+                               : std::string("no review history yet");
          }},
     };
     return figures;

@@ -16,13 +16,17 @@
 struct ProgressGroup {
     std::string student, subject;  // UTF-8 without blank fill, as first logged
     std::vector<ScoreRecord> tests;
-    // The share of the subject the review history predicts the student
-    // recalls today; none when the history does not know them.
-    std::optional<double> recalledToday;
+    // The share of the subject the review history predicts the student will
+    // recall on the exam day or a week from now (`recalledWhen` says which:
+    // "in 7 days", "on the exam day, 2027-06-01"); none when the history
+    // does not know them.
+    std::optional<double> recalled;
+    std::string recalledWhen;
 };
 
 // The groups the filter takes, in the order of each one's first test.
-// Names are told apart in any letter case, as the filter matches them.
+// Students and subjects are told apart as the review history tells them
+// (studentKey: any letter case, blanks at the ends and in runs aside).
 std::vector<ProgressGroup> gatherProgress(std::string_view log, const ScoreFilter& filter = {});
 
 // One line of figures shown for every group. They all live in one table,

@@ -6,18 +6,17 @@
 #include <vector>
 
 #include "bank/formats/formats.h"
+#include "files/csv_cells.h"
 #include "files/records.h"
+#include "history/schedule.h"
 #include "platform/code_page.h"
 
 namespace {
 
+// The review history's rule for telling students apart, so that every
+// report gathers the same answers and tests under one name.
 bool sameName(const std::string& stored, const std::string& wanted) {
-    std::string name = trimField(stored);
-    if (name.size() != wanted.size()) return false;
-    for (size_t k = 0; k < name.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(name[k])) != std::tolower(static_cast<unsigned char>(wanted[k])))
-            return false;
-    return true;
+    return studentKey(trimField(stored)) == studentKey(wanted);
 }
 
 // A field shown whole, blank fill included, so the columns line up.
@@ -69,8 +68,8 @@ std::string scoreTable(std::string_view log, const ScoreFilter& filter) {
 std::string scoreCsv(std::string_view log, const ScoreFilter& filter) {
     std::string out = "date,time,taker,subject,questions,right,score,seconds\r\n";
     for (const ScoreRecord& r : scoreRecords(log, filter)) {
-        out += csvQuoted(storedCodePage().decode(isoDate(r.testDate))) + "," + csvQuoted(trimmed(r.testTime)) + "," +
-               csvQuoted(trimmed(r.takerName)) + "," + csvQuoted(trimmed(r.subjectName)) + "," +
+        out += csvText(storedCodePage().decode(isoDate(r.testDate))) + "," + csvText(trimmed(r.testTime)) + "," +
+               csvText(trimmed(r.takerName)) + "," + csvText(trimmed(r.subjectName)) + "," +
                std::to_string(r.questionCount) + "," + std::to_string(r.rightCount) + "," +
                std::to_string(r.scorePercent) + "," + std::to_string(r.elapsedSeconds) + "\r\n";
     }

@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "editor/form.h"
 #include "editor/screen.h"
+#include "files/code_page_setting.h"
 #include "files/subject_entries.h"
 #include "files/data_files.h"
 #include "files/subject_change.h"
@@ -24,6 +25,8 @@ void DrawNewSubjectBox(Editor& ed) {
 
 bool addToList(const std::string& name, const std::string& title, EntryProblem* problem) {
     problem->field = EntryProblem::Field::None;
+    // The directory keeps the code page its subjects are written in.
+    if (!rememberCodePage(&problem->text)) return false;
     return changeSubject(
         SubjectPaths::ofList(),
         [&](SubjectContents& now, std::string*) {

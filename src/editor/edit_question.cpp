@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "editor/form.h"
 #include "editor/screen.h"
+#include "files/code_page_setting.h"
 
 namespace {
 
@@ -113,6 +114,11 @@ EditStep EditQuestion(Editor& ed) {
         if (n && !Changed(form, original)) {
             Say(ed, "Question " + std::to_string(n) + " left as it was.");
             return EditStep::ListQuestions;
+        }
+        // Text typed under a code page other than 437 ties the directory to it.
+        if (!rememberCodePage(&problem)) {
+            Warn(ed, "Not saved: " + problem);
+            continue;
         }
         for (int k = 1; k <= 3; ++k) question.textLine(k) = fixedWidth(form.fields[k - 1].field.text, QuestionRecord::kLineWidth);
         for (int k = 1; k <= 5; ++k) answer.choiceLine(k) = fixedWidth(StoredChoice(form.fields[k + 2].field), AnswerRecord::kChoiceWidth);

@@ -30,6 +30,9 @@ struct Editor {
     // Where certprep is, to start it again when the editor ends; the
     // program sets it, tests put their own in.
     std::function<std::string(const std::string&)> findProgram;
+    // Set when certprep started the editor: leaving it starts certprep
+    // again. Otherwise leaving ends the editor where it was started.
+    bool returnToCertprep = false;
 
     SubjectList subjects;
     std::string listProblem;  // why files.lst cannot take a new entry, "" when it can

@@ -1,12 +1,14 @@
-// certprep-edit: the question editor that certprep's main menu starts.
-// Works on the subjects in the data directory its command line names (the
-// current one by default), and hands back to certprep when the user leaves.
+// certprep-edit: the question editor, started from a shell or from
+// certprep's main menu. Works on the subjects in the data directory its
+// command line names (the current one by default); when the user leaves it
+// hands back to certprep if certprep started it, else it simply ends.
 #include <cstdio>
 #include <iostream>
 #include <unistd.h>
 
 #include <string>
 
+#include "files/code_page_setting.h"
 #include "platform/code_page.h"
 
 #include "editor/editor.h"
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
     app.name("certprep-edit");
     LaunchOptions launch;
     AddLaunchOptions(app, launch, "certprep-edit");
+    bool returnToCertprep = false;
+    app.add_flag(kReturnToCertprepOption, returnToCertprep,
+                 "on leaving, start certprep in the editor's place (certprep's main menu starts the editor so)");
     if (auto status = ParseLaunch(app, argc, argv, std::cout, std::cerr)) return *status;
     if (!EnterDataDirectory(launch, "certprep-edit", std::cerr)) return 2;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -29,7 +34,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string problem;
-    if (!chooseStoredCodePage(&problem)) {
+    if (!chooseDataCodePage(&problem)) {
         std::fprintf(stderr, "%s: %s\n", "certprep-edit", problem.c_str());
         return 2;
     }
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
     Platform platform(terminal, clock, noPrinter);
     Editor editor(platform);
     editor.findProgram = FindCompanionProgram;
+    editor.returnToCertprep = returnToCertprep;
     int status = runOnTerminal("certprep-edit", terminal, [&] { RunEditor(editor); }, [] {});
     if (status == 0 && !editor.farewell.empty()) std::printf("%s\n", editor.farewell.c_str());
     return status;

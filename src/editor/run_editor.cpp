@@ -1,5 +1,6 @@
 // The editor's run: the password, then one screen after another until the
-// user leaves, when certprep takes the editor's place again.
+// user leaves, when certprep takes the editor's place again if it was
+// certprep that started the editor.
 #include <algorithm>
 
 #include "editor/editor.h"
@@ -50,6 +51,7 @@ EditStep LeaveEditor(Editor& ed) {
     auto& io = ed.io;
     io.setColor(7, 0, 0);
     io.clearScreen();
+    if (!ed.returnToCertprep) return EditStep::Quit;
     std::string certprep = ed.findProgram ? ed.findProgram("certprep") : std::string();
     if (certprep.empty()) {
         ed.farewell = "certprep-edit: certprep was not found beside this program or on PATH; "

@@ -52,18 +52,20 @@ double stabilityAfterLapse(MemoryState s, double recall) {
     return std::min(after, s.stability / std::exp(w[17] * w[18]));
 }
 
+// Only Again may lower stability within a day: a slow right answer is
+// still a right one.
 double stabilitySameDay(double stability, Rating r) {
     double increase = std::exp(w[17] * (grade(r) - 3 + w[18])) * std::pow(stability, -w[19]);
-    if (r >= Rating::Good) increase = std::max(increase, 1.0);
+    if (r >= Rating::Hard) increase = std::max(increase, 1.0);
     return stability * increase;
 }
 
 }  // namespace
 
-Rating rateAnswer(bool right, double secondsTaken, double secondsAllowed) {
+Rating rateAnswer(bool right, double secondsTaken, double secondsAllowed, std::optional<double> usualSeconds) {
     if (!right) return Rating::Again;
-    if (secondsTaken <= secondsAllowed / 3) return Rating::Easy;
     if (secondsTaken >= secondsAllowed * 0.9) return Rating::Hard;
+    if (usualSeconds && secondsTaken > 2 * *usualSeconds) return Rating::Hard;
     return Rating::Good;
 }
 
@@ -91,14 +93,14 @@ double retrievability(double elapsedDays, double stability) {
 }
 
 double intervalDays(double stability, double retention) {
-    return clampStability(stability) / factor() * (std::pow(retention, -1 / decay()) - 1);
+    return std::min(clampStability(stability) / factor() * (std::pow(retention, -1 / decay()) - 1), kMaxIntervalDays);
 }
 
 std::optional<double> retentionFromSetting(const char* text) {
     if (text == nullptr || *text == '\0') return kDefaultRetention;
     char* end = nullptr;
     double value = std::strtod(text, &end);
-    if (*end != '\0' || !(value > 0 && value < 1)) return std::nullopt;
+    if (end == text || *end != '\0' || !(value >= kLowestRetention && value <= kHighestRetention)) return std::nullopt;
     return value;
 }
 

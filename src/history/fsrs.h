@@ -17,11 +17,20 @@ struct MemoryState {
 };
 
 constexpr double kDefaultRetention = 0.9;
+// Below half, a question would fall due only once it is more likely
+// forgotten than not; above 0.99 it would fall due again within minutes.
+constexpr double kLowestRetention = 0.5;
+constexpr double kHighestRetention = 0.99;
+// No question waits longer than a hundred years, whatever the retention.
+constexpr double kMaxIntervalDays = 36500;
 
-// How an answer in a timed test rates: wrong or timed out is Again; right
-// is Easy within the first third of the limit, Hard in its last tenth, and
-// Good between.
-Rating rateAnswer(bool right, double secondsTaken, double secondsAllowed);
+// How an answer in a timed test rates. Wrong or timed out is Again. A right
+// answer to a multiple-choice question may be a lucky guess, so it is Good,
+// never Easy; it is Hard when it took clearly longer than the student
+// usually takes (over twice `usualSeconds`, the median of their right
+// answers in the subject, when there are enough of them to tell) or came in
+// the last tenth of the limit.
+Rating rateAnswer(bool right, double secondsTaken, double secondsAllowed, std::optional<double> usualSeconds = {});
 
 // The state after the first answer ever given to a question.
 MemoryState firstState(Rating rating);
@@ -34,11 +43,15 @@ MemoryState nextState(MemoryState state, double elapsedDays, Rating rating);
 // The chance of recall `elapsedDays` after the last answer.
 double retrievability(double elapsedDays, double stability);
 
-// Days after the last answer at which recall has fallen to `retention`.
+// Days after the last answer at which recall has fallen to `retention`, at
+// most kMaxIntervalDays.
 double intervalDays(double stability, double retention);
 
 // The desired retention from its setting's text: the default when the text
-// is missing, nullopt when it is not a number strictly between 0 and 1.
+// is missing, nullopt when it is not a number from kLowestRetention to
+// kHighestRetention.
 std::optional<double> retentionFromSetting(const char* text);
+// What to say when the setting is refused.
+constexpr const char* kRetentionRange = "CERTPREP_RETENTION must be a number from 0.5 to 0.99";
 
 }  // namespace fsrs

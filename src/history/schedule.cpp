@@ -85,9 +85,15 @@ std::vector<int> practiceOrder(const std::vector<QuestionKey>& questions, const 
     return order;
 }
 
+int practiceSessionSize(const std::vector<QuestionKey>& questions, const std::vector<MemoryRow>& rows, double now,
+                        int newLeftToday) {
+    const Standing s = standingOf(questions, rows, now);
+    return s.due + std::clamp(newLeftToday, 0, s.unseen);
+}
+
 namespace {
 
-void countRow(Standing& s, const MemoryRow& row, double now) {
+void countRow(Standing& s, const MemoryRow& row, double now, const Outlook& outlook) {
     if (row.due <= now)
         s.due += 1;
     else if (row.memory.stability > kKnownStabilityDays)
@@ -96,26 +102,39 @@ void countRow(Standing& s, const MemoryRow& row, double now) {
         s.learning += 1;
     if (row.due > now && (s.nextDue == 0 || row.due < s.nextDue)) s.nextDue = row.due;
     s.recalledShare += fsrs::retrievability((now - row.lastAnswer) / kSecondsPerDay, row.memory.stability);
+    if (outlook.recallAt > 0)
+        s.recalledThen += fsrs::retrievability((outlook.recallAt - row.lastAnswer) / kSecondsPerDay, row.memory.stability);
+    for (size_t day = 0; row.due > now && day < outlook.dayEnds.size(); ++day) {
+        if (row.due <= outlook.dayEnds[day]) {
+            s.fallingDue[day] += 1;
+            break;
+        }
+    }
 }
 
 }  // namespace
 
-Standing standingOf(const std::vector<QuestionKey>& questions, const std::vector<MemoryRow>& rows, double now) {
+Standing standingOf(const std::vector<QuestionKey>& questions, const std::vector<MemoryRow>& rows, double now,
+                    const Outlook& outlook) {
     Standing s;
+    s.fallingDue.assign(outlook.dayEnds.size(), 0);
     if (questions.empty()) {
-        for (const auto& row : rows) countRow(s, row, now);
+        for (const auto& row : rows) countRow(s, row, now, outlook);
         s.questions = static_cast<int>(rows.size());
     } else {
         const RowIndex index = indexRows(rows);
         for (const auto& q : questions) {
             if (const MemoryRow* row = rowFor(index, q))
-                countRow(s, *row, now);
+                countRow(s, *row, now, outlook);
             else
                 s.unseen += 1;
         }
         s.questions = static_cast<int>(questions.size());
     }
-    if (s.questions > 0) s.recalledShare /= s.questions;
+    if (s.questions > 0) {
+        s.recalledShare /= s.questions;
+        s.recalledThen /= s.questions;
+    }
     return s;
 }
 

@@ -52,20 +52,40 @@ void dueAtRetention(std::vector<MemoryRow>& rows, double retention);
 std::vector<int> practiceOrder(const std::vector<QuestionKey>& questions, const std::vector<MemoryRow>& rows,
                                double now, const std::function<float()>& randomFraction);
 
+// How many questions a practice test takes when the count is left to it:
+// those due now and as many never answered as today's allowance leaves.
+// They are the first of practiceOrder's order.
+int practiceSessionSize(const std::vector<QuestionKey>& questions, const std::vector<MemoryRow>& rows, double now,
+                        int newLeftToday);
+
 // Days a question must be expected to last before it counts as known.
 constexpr double kKnownStabilityDays = 21;
+
+// What a standing looks ahead to, besides now.
+struct Outlook {
+    double recallAt = 0;          // a later moment whose recall is predicted; 0: none
+    std::vector<double> dayEnds;  // the ends of the days to forecast, in order
+};
 
 struct Standing {
     int questions = 0, due = 0, learning = 0, known = 0, unseen = 0;
     double nextDue = 0;         // the earliest due time still ahead; 0 if none
-    double recalledShare = 0;   // mean retrievability, unseen as 0
+    double recalledShare = 0;   // mean retrievability now, unseen as 0
+    // Mean retrievability at the outlook's moment with no practice before
+    // it, unseen as 0.
+    double recalledThen = 0;
+    // For each of the outlook's days, the questions not due now that fall
+    // due in it (the first day from now to its end).
+    std::vector<int> fallingDue;
 };
 
 // A subject's standing for one student. With no current questions (the
 // subject's files are gone) every row counts, as it was last known.
-Standing standingOf(const std::vector<QuestionKey>& questions, const std::vector<MemoryRow>& rows, double now);
+Standing standingOf(const std::vector<QuestionKey>& questions, const std::vector<MemoryRow>& rows, double now,
+                    const Outlook& outlook = {});
 
 // The form under which a student's answers are gathered: blanks at the ends
 // dropped, runs of blanks made one and letters made small, so that "Ann
-// Lee" and "ann  lee" practise as one student.
+// Lee" and "ann  lee" practise as one student. Every program and report
+// that tells students (or subjects) apart goes by this one rule.
 std::string studentKey(std::string_view name);

@@ -1,10 +1,14 @@
 // The text in an answer sheet's QR code:
 //   CP1:<version>:<key>:<items>:<test id>
 //   CP2:<version>:<key>:<items>:<choice orders>:<test id>
+//   CP3:<version>:<key>:<choice counts>:<items>:<test id>
+//   CP4:<version>:<key>:<choice counts>:<items>:<choice orders>:<test id>
 // The items are two base-36 digits each, or "*" when they run 1, 2, 3...
 // as on every first version. A version with shuffled choices writes CP2,
 // with each question's order of choices as its rank among the 120 orders
-// of five, in two base-36 digits. The test's identity comes last, so that
+// of five, in two base-36 digits. A sheet that draws only the bubbles of
+// each question's choices writes CP3 or CP4, with one digit per question
+// for how many it has. The test's identity comes last, so that
 // it may hold any printable character and still needs no escaping.
 #include "paper/sheet_code.h"
 
@@ -14,6 +18,8 @@ namespace {
 
 constexpr std::string_view kPrefix = "CP1:";
 constexpr std::string_view kShuffledPrefix = "CP2:";
+constexpr std::string_view kCountedPrefix = "CP3:";
+constexpr std::string_view kCountedShuffledPrefix = "CP4:";
 constexpr std::string_view kDigits36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr int kMaxItem = 36 * 36 - 1;
 
@@ -89,11 +95,17 @@ bool validKey(std::string_view key) {
 }  // namespace
 
 std::string EncodeSheetCode(const SheetCode& code) {
-    std::string text(code.choiceOrder.empty() ? kPrefix : kShuffledPrefix);
+    bool counted = !code.choices.empty();
+    std::string text(code.choiceOrder.empty() ? (counted ? kCountedPrefix : kPrefix)
+                                              : (counted ? kCountedShuffledPrefix : kShuffledPrefix));
     text += code.version;
     text += ':';
     text += code.key;
     text += ':';
+    if (counted) {
+        for (int n : code.choices) text += static_cast<char>('0' + std::clamp(n, 2, 5));
+        text += ':';
+    }
     if (code.item.empty() || inOrder(code.item)) {
         text += '*';
     } else {
@@ -111,11 +123,19 @@ std::string EncodeSheetCode(const SheetCode& code) {
 }
 
 std::optional<SheetCode> DecodeSheetCode(std::string_view text) {
-    bool shuffled = text.substr(0, kShuffledPrefix.size()) == kShuffledPrefix;
-    if (!shuffled && text.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+    auto prefix = text.substr(0, kPrefix.size());
+    bool shuffled = prefix == kShuffledPrefix || prefix == kCountedShuffledPrefix;
+    bool counted = prefix == kCountedPrefix || prefix == kCountedShuffledPrefix;
+    if (!shuffled && !counted && prefix != kPrefix) return std::nullopt;
     text.remove_prefix(kPrefix.size());
     auto version = field(text);
     auto key = field(text);
+    std::string_view counts;
+    if (counted) {
+        auto read = key ? field(text) : std::nullopt;
+        if (!read) return std::nullopt;
+        counts = *read;
+    }
     auto items = key ? field(text) : std::nullopt;
     auto orders = items && shuffled ? field(text) : std::nullopt;
     if (!version || !items || (shuffled && !orders) || version->size() != 1 || (*version)[0] < 'A' ||
@@ -127,6 +147,15 @@ std::optional<SheetCode> DecodeSheetCode(std::string_view text) {
     code.version = (*version)[0];
     code.key = std::string(*key);
     code.testId = std::string(text);
+    if (counted) {
+        if (counts.size() != key->size()) return std::nullopt;
+        for (size_t i = 0; i < counts.size(); ++i) {
+            int n = counts[i] - '0';
+            // The key must stand among the question's own bubbles.
+            if (n < 2 || n > 5 || ((*key)[i] != '-' && (*key)[i] - 'A' >= n)) return std::nullopt;
+            code.choices.push_back(n);
+        }
+    }
     if (*items == "*") {
         for (size_t i = 0; i < key->size(); ++i) code.item.push_back(static_cast<int>(i) + 1);
     } else {

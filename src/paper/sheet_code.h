@@ -26,6 +26,10 @@ struct SheetCode {
     // choices in the bank's order, so that item analysis counts the bank's
     // choices whichever letter they stood behind.
     std::vector<std::string> choiceOrder;
+    // Per question of this version: how many choices it has (2 to 5), so
+    // that the sheet draws, and the grader reads, only those bubbles.
+    // Empty when every question has a bubble for each of A to E.
+    std::vector<int> choices;
 };
 
 // Compact ASCII text for the QR code. Everything but the test's identity

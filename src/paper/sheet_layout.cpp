@@ -30,7 +30,7 @@ constexpr double kLabelRoom = 30;
 double PaperWidth(Paper paper) { return paper == Paper::A4 ? 595.276 : 612; }
 double PaperHeight(Paper paper) { return paper == Paper::A4 ? 841.890 : 792; }
 
-SheetLayout LayoutAnswerSheet(Paper paper, int questionCount) {
+SheetLayout LayoutAnswerSheet(Paper paper, int questionCount, const std::vector<int>& choices) {
     SheetLayout s;
     s.paper = paper;
     s.width = PaperWidth(paper);
@@ -63,6 +63,8 @@ SheetLayout LayoutAnswerSheet(Paper paper, int questionCount) {
     int rows = (n + columns - 1) / columns;
     double columnWidth = (s.width - 2 * kInside) / kQuestionColumns;
     s.questions.resize(n);
+    s.choices.assign(n, 5);
+    for (int q = 0; q < n && q < static_cast<int>(choices.size()); ++q) s.choices[q] = std::clamp(choices[q], 2, 5);
     for (int q = 0; q < n; ++q) {
         double left = kInside + (q / rows) * columnWidth;
         double y = kFirstRow + (q % rows) * kRowPitch;

@@ -31,6 +31,9 @@ struct SheetLayout {
     double qrSize = 0;
     std::array<std::array<Bubble, 10>, 8> studentDigits{};   // [column 0..7][digit 0..9]
     std::vector<std::array<Bubble, 5>> questions;   // [question 0..n-1][choice A..E]
+    // Per question, how many of its bubbles (from A) the sheet has; the
+    // places of the others stay in `questions` but hold no bubble.
+    std::vector<int> choices;
 
     // Where the printed words stand, for the PDF writer: baselines of the
     // title and of the NAME, DATE and TEST lines, and the top of the row of
@@ -48,4 +51,6 @@ double PaperHeight(Paper);
 constexpr double kPrinterMargin = 12 * 72 / 25.4;   // 12 mm
 
 // 1..150 questions; a count outside that range is clamped to it.
-SheetLayout LayoutAnswerSheet(Paper paper, int questionCount);
+// `choices` gives each question's number of bubbles (2 to 5); without it,
+// or past its end, a question has all five.
+SheetLayout LayoutAnswerSheet(Paper paper, int questionCount, const std::vector<int>& choices = {});

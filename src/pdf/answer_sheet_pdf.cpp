@@ -139,7 +139,7 @@ void drawAnswerSheet(HPDF_Page page, const Fonts& fonts, const SheetLayout& s, c
     std::vector<const Bubble*> bubbles;
     for (const auto& column : s.studentDigits)
         for (const Bubble& b : column) bubbles.push_back(&b);
-    for (const auto& row : s.questions)
-        for (const Bubble& b : row) bubbles.push_back(&b);
+    for (size_t q = 0; q < s.questions.size(); ++q)
+        for (int k = 0; k < s.choices[q]; ++k) bubbles.push_back(&s.questions[q][k]);
     drawBubbles(page, fonts, bubbles, flip);
 }

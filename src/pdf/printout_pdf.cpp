@@ -20,6 +20,7 @@
 #include "files/replace_file.h"
 #include "pdf/answer_sheet_pdf.h"
 #include "pdf/haru.h"
+#include "pdf/version_pages_pdf.h"
 
 namespace {
 
@@ -189,6 +190,9 @@ public:
         : doc_(doc), fonts_(fonts), paper_(paper), g_(printoutGeometry(paper)) {}
 
     const Fonts& fonts() const { return fonts_; }
+    // Every page of a part is drawn at one scale, so its pages look alike.
+    void keepHeadingBand(double band) { g_ = printoutGeometry(paper_, band); }
+    double top() const { return g_.top; }
 
     HPDF_Page addPage() {
         HPDF_Page page = HPDF_AddPage(doc_);
@@ -327,7 +331,7 @@ std::map<int, SheetPrint> sheetsFromKeys(std::string_view stream) {
                 for (char c : key + "|" + std::to_string(lastSheet)) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
                 char id[9];
                 std::snprintf(id, sizeof id, "%08X", static_cast<unsigned>(hash));
-                sheets[lastSheet] = SheetPrint{SheetCode{id, 'A', key, {}, {}}, ""};
+                sheets[lastSheet] = SheetPrint{SheetCode{id, 'A', key, {}, {}, {}}, ""};
             }
         }
         ++index;
@@ -351,8 +355,11 @@ void drawPart(PageWriter& writer, const HaruDocument& doc, const PrintoutPart& p
     int total = countPages(part.stream);
     std::map<int, SheetPrint> found;
     if (part.sheetsFromKeys) found = sheetsFromKeys(part.stream);
+    bool versionPages = part.versionPages && part.sheet;
+    writer.keepHeadingBand(versionPages ? kVersionHeadingDepth : 0);
     int k = 0;
     bool sheetDrawn = false;
+    int sheetPage = -1;
     PrinterFeed feed([&](const Page& p) {
         if (!doc.ok()) return;
         HPDF_Page page = writer.addPage();
@@ -361,15 +368,24 @@ void drawPart(PageWriter& writer, const HaruDocument& doc, const PrintoutPart& p
         const SheetPrint* sheet = nullptr;
         if (part.sheet && !sheetDrawn && isAnswerSheetPage(p)) {
             sheetDrawn = true;
+            sheetPage = k;
             sheet = &*part.sheet;
+        } else if (versionPages && k == sheetPage + 1) {
+            // The printer's key, which follows its sheet.
+            drawReadableKey(page, writer.fonts(), paper, *part.sheet);
+            writer.drawFooter(page, part.footer, k, total);
+            return;
         } else if (auto at = found.find(k - 1); at != found.end()) {
             sheet = &at->second;
         }
         if (sheet) {
-            drawAnswerSheet(page, writer.fonts(), LayoutAnswerSheet(paper, static_cast<int>(sheet->code.key.size())),
+            drawAnswerSheet(page, writer.fonts(),
+                            LayoutAnswerSheet(paper, static_cast<int>(sheet->code.key.size()), sheet->code.choices),
                             *sheet);
         } else {
             writer.drawStreamPage(page, p);
+            if (versionPages && k == 1)
+                drawVersionHeading(page, writer.fonts(), paper, writer.top() - kVersionHeadingDepth, *part.sheet);
         }
         writer.drawFooter(page, part.footer, k, total);
     });
@@ -402,16 +418,16 @@ std::optional<std::string> buildPdf(const std::vector<PrintoutPart>& parts, Pape
 
 }  // namespace
 
-PrintoutGeometry printoutGeometry(Paper paper) {
+PrintoutGeometry printoutGeometry(Paper paper, double headingBand) {
     double width = PaperWidth(paper), height = PaperHeight(paper);
     double scale = std::min((width - 2 * kMargin) / (kColumns * kStreamColumnWidth),
-                            (height - kMargin - kBottomMargin) / (kLinesPerPage * kStreamLinePitch));
+                            (height - kMargin - kBottomMargin - headingBand) / (kLinesPerPage * kStreamLinePitch));
     PrintoutGeometry g;
     g.columnWidth = kStreamColumnWidth * scale;
     g.linePitch = kStreamLinePitch * scale;
     g.fontSize = kStreamFontSize * scale;
     g.left = (width - kColumns * g.columnWidth) / 2;
-    g.top = kMargin;
+    g.top = kMargin + headingBand;
     return g;
 }
 

@@ -30,6 +30,10 @@ struct PrintoutPart {
     // earlier): each answer sheet page is drawn gradable, with the key
     // read from the key page that follows it.
     bool sheetsFromKeys = false;
+    // A version of a paper test: "Version B" and a name line over its first
+    // page, and its key page drawn as a table to read. The stream itself
+    // stays as the printer has it.
+    bool versionPages = false;
 };
 
 // Where the stream's character grid stands on a page, in points from the
@@ -38,7 +42,9 @@ struct PrintoutGeometry {
     double left = 0, top = 0;       // top-left corner of the first line's first cell
     double columnWidth = 0, linePitch = 0, fontSize = 0;
 };
-PrintoutGeometry printoutGeometry(Paper paper);
+// `headingBand` points are kept free above the first line (a paper test's
+// version heading); the page is scaled down to make room for them.
+PrintoutGeometry printoutGeometry(Paper paper, double headingBand = 0);
 
 // The most pages one PDF can hold.
 constexpr long kMaxPdfPages = 32767;

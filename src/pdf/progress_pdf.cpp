@@ -11,10 +11,8 @@
 
 namespace {
 
-constexpr float kPageWidth = 612;  // US Letter
-constexpr float kPageHeight = 792;
 constexpr float kMargin = 72;
-constexpr float kPlotLeft = kMargin + 30, kPlotRight = kPageWidth - kMargin;
+constexpr float kPlotLeft = kMargin + 30;
 constexpr float kPlotBottom = 260, kPlotTop = 520;
 
 void text(HPDF_Page page, const Fonts& fonts, bool bold, float size, float x, float y, const std::string& utf8) {
@@ -26,7 +24,9 @@ void text(HPDF_Page page, const Fonts& fonts, bool bold, float size, float x, fl
 
 float yOf(int score) { return kPlotBottom + (kPlotTop - kPlotBottom) * static_cast<float>(std::clamp(score, 0, 100)) / 100; }
 
-void drawPlot(HPDF_Page page, const Fonts& fonts, const ProgressPage& p) {
+// The plot keeps its place above the bottom edge and reaches across to the
+// right margin of either paper.
+void drawPlot(HPDF_Page page, const Fonts& fonts, const ProgressPage& p, float kPlotRight) {
     HPDF_Page_SetLineWidth(page, 0.5);
     HPDF_Page_SetGrayStroke(page, 0.8f);
     for (int score = 10; score < 100; score += 10) {
@@ -64,9 +64,10 @@ void drawPlot(HPDF_Page page, const Fonts& fonts, const ProgressPage& p) {
     if (n > 1) text(page, fonts, false, 9, kPlotRight - 50, kPlotBottom - 14, p.lastDate);
 }
 
-void drawPage(HPDF_Doc doc, const Fonts& fonts, const ProgressPage& p) {
+void drawPage(HPDF_Doc doc, const Fonts& fonts, const ProgressPage& p, Paper paper) {
     HPDF_Page page = HPDF_AddPage(doc);
     if (!page) return;
+    const auto kPageWidth = static_cast<float>(PaperWidth(paper)), kPageHeight = static_cast<float>(PaperHeight(paper));
     HPDF_Page_SetWidth(page, kPageWidth);
     HPDF_Page_SetHeight(page, kPageHeight);
     text(page, fonts, true, 16, kMargin, kPageHeight - kMargin, p.title);
@@ -76,17 +77,18 @@ void drawPage(HPDF_Doc doc, const Fonts& fonts, const ProgressPage& p) {
         text(page, fonts, false, 11, kMargin + 110, y, value);
         y -= 16;
     }
-    drawPlot(page, fonts, p);
+    drawPlot(page, fonts, p, kPageWidth - kMargin);
 }
 
 }  // namespace
 
-bool renderProgressPdf(const std::vector<ProgressPage>& pages, const std::string& path, std::string* problem) {
+bool renderProgressPdf(const std::vector<ProgressPage>& pages, Paper paper, const std::string& path,
+                       std::string* problem) {
     HaruDocument doc("certprep");
     if (doc.get()) {
         Fonts fonts = chooseFonts(doc.get());
         for (const ProgressPage& p : pages)
-            if (doc.ok()) drawPage(doc.get(), fonts, p);
+            if (doc.ok()) drawPage(doc.get(), fonts, p, paper);
     }
     auto bytes = doc.bytes(problem);
     return bytes && replaceFile(path, *bytes, problem);

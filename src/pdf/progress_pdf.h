@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "paper/sheet_layout.h"
+
 struct ProgressPage {
     std::string title;                                        // UTF-8
     std::vector<std::pair<std::string, std::string>> figures;  // label, value (UTF-8)
@@ -15,4 +17,5 @@ struct ProgressPage {
 
 // Writes the PDF to `path`. False, with the reason in `problem`, when it
 // cannot be written.
-bool renderProgressPdf(const std::vector<ProgressPage>& pages, const std::string& path, std::string* problem);
+bool renderProgressPdf(const std::vector<ProgressPage>& pages, Paper paper, const std::string& path,
+                       std::string* problem);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -22,6 +23,7 @@ public:
     virtual void beep() = 0;
     virtual void tone(int frequency, int ticks) = 0;
 
-    // Replaces this program by another; returns only when that failed.
-    virtual void runProgram(const std::string& path) = 0;
+    // Replaces this program by another, started with `arguments` after its
+    // name; returns only when that failed.
+    virtual void runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
 };

@@ -64,11 +64,14 @@ void Platform::sleepSeconds(double seconds) {
     }
 }
 
-void Platform::pauseSeconds(double seconds) {
+bool Platform::pauseSeconds(double seconds) {
     // Every wait of the pause reads all the keys the terminal holds, so
     // what the buffer has now is everything typed during it.
     sleepSeconds(seconds);
-    keyboard.clear();
+    bool escaped = false;
+    for (std::string k = keyboard.poll(); !k.empty(); k = keyboard.poll())
+        escaped = escaped || k == std::string(1, key::kEscape);
+    return escaped;
 }
 
 std::string Platform::readEntry(std::string_view prompt) {
@@ -162,9 +165,9 @@ float Platform::randomFraction() {
     return static_cast<float>(random_() >> 8) * (1.0f / 16777216.0f);
 }
 
-void Platform::runProgram(const std::string& path) {
+void Platform::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
     present();
-    device.runProgram(path);
+    device.runProgram(path, arguments);
     faults.raise("cannot start " + path);
 }
 

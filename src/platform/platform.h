@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -61,7 +62,8 @@ public:
     void sleepSeconds(double seconds);
     // A pause that a key cuts short; that key, and any typed before it,
     // are used up by the pause, so the next read waits for a new key.
-    void pauseSeconds(double seconds);
+    // True when Escape was among them: a pause never swallows the way out.
+    bool pauseSeconds(double seconds);
 
     // Sound
     void beep();
@@ -72,7 +74,7 @@ public:
     float randomFraction();
 
     // System
-    void runProgram(const std::string& path);
+    void runProgram(const std::string& path, const std::vector<std::string>& arguments = {});
     void deleteFile(const std::string& name);
 
     // Shows the console now, unless it is unchanged since it was last

@@ -148,7 +148,6 @@ Asked AskQuestion(Run& run) {
     }
     // A key typed during the pause ends it and nothing more: out of habit a
     // student types a letter and Enter, and that Enter must not answer a
-    // question not yet read.
-    io.pauseSeconds(1);
-    return Asked::Answered;
+    // question not yet read. Escape is the exception: it still leaves.
+    return io.pauseSeconds(1) ? Asked::AnsweredThenAbandoned : Asked::Answered;
 }

@@ -28,14 +28,17 @@ Asked ReviewWrongAnswers(Run& run) {
         run.originalAnswer = static_cast<char>(logged.givenChoice + 64);
         const Asked asked = AskQuestion(run);
         run.originalAnswer.reset();
-        if (asked == Asked::Abandoned) return Asked::Abandoned;
+        if (asked != Asked::Answered) return Asked::Abandoned;
+        // A second try minutes later is an answer too: the history counts
+        // it as a same-day review of the question.
+        RecordInHistory(run, logged.questionNumber, true);
         if (run.givenChoice != run.answerRecord.correctChoice) {
             const QuestionScreen screen =
                 run.longQuestion ? longQuestionScreen(*run.longQuestion) : recordQuestionScreen();
             io.setColor(31, 1);
             io.moveCursor(screen.choiceRow[static_cast<size_t>(run.answerRecord.correctChoice)], 1);
             io.printText("Right Answer->", true);
-            io.pauseSeconds(1);
+            if (io.pauseSeconds(1)) return Asked::Abandoned;
         }
     }
     // Deleted while this test still holds it, so that no other test takes

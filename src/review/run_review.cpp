@@ -19,8 +19,10 @@ void LogWrongAnswer(Run& run, double n) {
     run.wrongFile.write(run.wrongCount, run.wrongAnswerRecord.encode());
 }
 
+}  // namespace
+
 // Written before the next question too, so that a killed test keeps it.
-void RecordInHistory(Run& run, double n) {
+void RecordInHistory(Run& run, double n, bool inReview) {
     const auto record = static_cast<size_t>(n);
     if (run.history == nullptr || record < 1 || record > run.questionKeys.size()) return;
     GivenAnswer answer;
@@ -32,10 +34,9 @@ void RecordInHistory(Run& run, double n) {
     answer.right = run.answerRecord.correctChoice == run.givenChoice;
     answer.secondsTaken = run.answerSeconds;
     answer.secondsAllowed = run.secondsPerQuestion;
+    answer.review = inReview;
     run.history->recordAnswer(answer);
 }
-
-}  // namespace
 
 Step RunReviewTest(Run& run) {
     const float limit = run.questionsWanted;
@@ -43,12 +44,14 @@ Step RunReviewTest(Run& run) {
         run.shownNumber = static_cast<float>(q);
         double n = roundHalfEven(run.questionOrder[q]);
         LoadQuestion(run, n);
-        if (AskQuestion(run) == Asked::Abandoned) return Step::MainMenu;
+        const Asked asked = AskQuestion(run);
+        if (asked == Asked::Abandoned) return Step::MainMenu;
         RecordInHistory(run, n);
         if (run.answerRecord.correctChoice == run.givenChoice)
             run.rightCount += 1;
         else
             LogWrongAnswer(run, n);
+        if (asked == Asked::AnsweredThenAbandoned) return Step::MainMenu;
     }
     ShowStatistics(run);
     if (ReviewWrongAnswers(run) == Asked::Abandoned) return Step::MainMenu;

@@ -3,7 +3,9 @@
 // subject's questions into a random order.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "files/data_files.h"
 #include "files/subject_change.h"
@@ -80,30 +82,50 @@ void OpenSubjectFiles(Run& run) {
     FindAskableQuestions(run);
 }
 
-// The subject's questions as the history knows them; in practice mode the
-// history then decides the order, and the shuffle stands when it cannot.
-void OrderForPractice(Run& run) {
-    run.questionKeys.clear();
-    if (run.history == nullptr) return;
-    // The pair the test opened, not the files by name: those may have
-    // changed since.
-    auto questions = run.questionFile.contents();
-    auto answers = run.answerFile.contents();
-    if (!questions || !answers) return;
-    run.questionKeys = questionKeys(*questions, *answers, run.longEntries);
-    if (!run.practiceMode) return;
-    // Only the questions a test may ask take part in the order.
+// The questions a practice test may ask, as the history knows them.
+std::optional<std::vector<QuestionKey>> OfferedQuestions(const Run& run) {
     const size_t count = static_cast<size_t>(WholeQuestions(run));
     std::vector<QuestionKey> offered;
     for (size_t i = 0; i < count; ++i) {
         auto record = static_cast<size_t>(run.askableQuestions[i]);
-        if (record > run.questionKeys.size()) return;
+        if (record > run.questionKeys.size()) return std::nullopt;
         offered.push_back(run.questionKeys[record - 1]);
     }
-    auto order = run.history->practiceOrder(run.takerName, run.chosenFile, offered,
-                                            [&run] { return run.io.randomFraction(); });
-    if (!order) return;
-    for (size_t i = 0; i < order->size(); ++i) run.questionOrder[i + 1] = static_cast<float>((*order)[i]);
+    return offered;
+}
+
+// The subject's questions as the history knows them, for the answers to
+// come; in practice mode also the student's plan, read once the name is
+// known. Returns how many questions Enter alone takes in practice: those
+// due and today's new ones, or 0 for the whole subject.
+int PlanPractice(Run& run) {
+    run.questionKeys.clear();
+    run.practicePlan.reset();
+    if (run.history == nullptr) return 0;
+    // The pair the test opened, not the files by name: those may have
+    // changed since.
+    auto questions = run.questionFile.contents();
+    auto answers = run.answerFile.contents();
+    if (!questions || !answers) return 0;
+    run.questionKeys = questionKeys(*questions, *answers, run.longEntries);
+    if (!run.practiceMode) return 0;
+    auto offered = OfferedQuestions(run);
+    if (!offered) return 0;
+    run.practicePlan = run.history->practicePlan(run.takerName, run.chosenFile);
+    if (!run.practicePlan) return 0;
+    return practiceSessionSize(*offered, run.practicePlan->rows, run.practicePlan->now,
+                               run.practicePlan->newLeftToday);
+}
+
+// In practice mode the history decides the order; the shuffle stands when
+// it cannot.
+void OrderForPractice(Run& run) {
+    if (!run.practicePlan) return;
+    auto offered = OfferedQuestions(run);
+    if (!offered) return;
+    auto order = practiceOrder(*offered, run.practicePlan->rows, run.practicePlan->now,
+                               [&run] { return run.io.randomFraction(); });
+    for (size_t i = 0; i < order.size(); ++i) run.questionOrder[i + 1] = static_cast<float>(order[i]);
 }
 
 }  // namespace
@@ -121,17 +143,21 @@ Step PrepareTest(Run& run) {
     auto& io = run.io;
     OpenSubjectFiles(run);
     io.setColor(15, 1);
+    // In practice Enter alone takes a session of what the student needs
+    // now, and the count line says how many that is.
+    float allOffered = run.questionsInFile;
     if (run.writtenMode == 0) {
         io.moveCursor(19, 15);
         run.takerName = io.inputLine("Type your first & last name: ");
+        if (int session = PlanPractice(run); session > 0) allOffered = static_cast<float>(session);
     }
     io.moveCursor(21, 15);
     io.printText("Press <RETURN> for all");
-    io.printNumber(run.questionsInFile);
+    io.printNumber(allOffered);
     io.printText("questions", true);
     io.moveCursor(20, 15);
     run.questionsWanted = io.inputNumber("how many questions do you want: ");
-    if (run.questionsWanted == 0) run.questionsWanted = run.questionsInFile;
+    if (run.questionsWanted == 0) run.questionsWanted = allOffered;
     // A test never asks for a position that the shuffle did not fill: past
     // the subject's whole records lie record 0 and questions of an earlier
     // subject.

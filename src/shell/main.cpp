@@ -10,10 +10,12 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "files/code_page_setting.h"
 #include "history/fsrs.h"
 #include "history/review_history.h"
 #include "paper/paper_size.h"
 #include "platform/code_page.h"
+#include "platform/fault.h"
 #include "platform/terminal/printer_file.h"
 #include "platform/terminal/system_clock.h"
 #include "platform/terminal/terminal.h"
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string codePageProblem;
-    if (!chooseStoredCodePage(&codePageProblem)) {
+    if (!chooseDataCodePage(&codePageProblem)) {
         std::fprintf(stderr, "certprep: %s\n", codePageProblem.c_str());
         return 2;
     }
@@ -55,7 +57,9 @@ int main(int argc, char** argv) {
     TerminalDevice terminal;
     Platform platform(terminal, clock, printer);
     const auto retention = fsrs::retentionFromSetting(std::getenv("CERTPREP_RETENTION"));
-    ReviewHistory history(kHistoryFile, wallSeconds, retention.value_or(fsrs::kDefaultRetention));
+    const auto newPerDay = newPerDayFromSetting(std::getenv("CERTPREP_NEW_PER_DAY"));
+    ReviewHistory history(kHistoryFile, wallSeconds, retention.value_or(fsrs::kDefaultRetention),
+                          newPerDay.value_or(kDefaultNewPerDay));
     Run run(platform);
     run.history = &history;
     const PaperChoice paper = paperFromEnvironment();
@@ -66,8 +70,16 @@ int main(int argc, char** argv) {
     const std::string problem = history.report();
     if (!problem.empty()) std::fprintf(stderr, "certprep: %s\n", problem.c_str());
     // Said at the end, where it stays in view; the screens would hide it.
-    if (!retention)
-        std::fprintf(stderr, "certprep: CERTPREP_RETENTION is not a number between 0 and 1; 0.9 was used\n");
+    if (!retention) std::fprintf(stderr, "certprep: %s; 0.9 was used\n", fsrs::kRetentionRange);
+    if (!newPerDay)
+        std::fprintf(stderr, "certprep: CERTPREP_NEW_PER_DAY must be a whole number from 0 to 1000; %d was used\n",
+                     kDefaultNewPerDay);
     if (!paper.problem.empty()) std::fprintf(stderr, "certprep: %s; the locale's paper was used\n", paper.problem.c_str());
+    for (const std::string& pdf : run.writtenPdfs) {
+        const std::string& target = printer.target();
+        std::string printed = target[0] == '|' ? "sent to the spooler " + target.substr(1) : "added to " + target;
+        std::fprintf(stderr, "certprep: a written test was %s%s\n", printableReport(printed).c_str(),
+                     pdf.empty() ? "" : ("; its PDF is " + pdf).c_str());
+    }
     return status;
 }

@@ -54,6 +54,9 @@ struct Run {
     // the footer and the answer sheet.
     Paper printoutPaper = Paper::A4;
     std::string writtenSubjects;
+    // The PDF of each written test of the run, named when the program ends
+    // (empty where none could be written): the screens say nothing of them.
+    std::vector<std::string> writtenPdfs;
 
     // The review history, when the program keeps one; practice mode orders
     // the questions from it. The keys are the subject's questions as the
@@ -61,6 +64,8 @@ struct Run {
     ReviewHistory* history = nullptr;
     bool practiceMode = false;
     std::vector<QuestionKey> questionKeys;
+    // The student's practice plan, read when the test is set up.
+    std::optional<PracticePlan> practicePlan;
     // How long the last question took to answer, and whether its time ran out.
     double answerSeconds = 0;
     bool timedOut = false;

@@ -21,7 +21,7 @@ Step StartEditor(Run& run) {
         return Step::MainMenu;
     }
     run.closeAllFiles();
-    run.io.runProgram(program);
+    run.io.runProgram(program, {kReturnToCertprepOption});
     // Only reached when the start failed and faults are being skipped. The
     // score log is opened again so the run can go on.
     run.scoreFile.open(resolveDataFile(kScoreFile), ScoreRecord::kLength);

@@ -86,9 +86,13 @@ void FinishPrintout(Run& run, const WrittenKey& key) {
     std::string problem;
     DateTime when = io.clock.now();
     PrintoutPart part{stream, run.writtenSubjects + "   " + dateOf(when), GradableSheet(run, key, when)};
-    if (!renderPrintoutPdf({part}, run.printoutPaper, freePdfPath(when), &problem)) {
+    std::string pdf = freePdfPath(when);
+    if (!renderPrintoutPdf({part}, run.printoutPaper, pdf, &problem)) {
+        run.writtenPdfs.emplace_back();
         io.faults.raise("cannot write the PDF of the written test: " + problem);
         notes.push_back("No PDF of this test: " + problem);
+    } else {
+        run.writtenPdfs.push_back(pdf);
     }
     if (!notes.empty()) ShowPrintoutTrouble(run, notes);
 }

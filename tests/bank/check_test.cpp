@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <sstream>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "bank/command_line.h"
@@ -142,6 +143,19 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
              h.dir.write("files.lst", "D,Damaged\r\n");
          },
          {"D.lng: cut short (30 of 42 bytes)"}},
+        {"a trigger planted in the review history",
+         [](Harness& h) {
+             sound(h, "A", 1);
+             h.dir.write("files.lst", "A,Alpha\r\n");
+             sqlite3* db = nullptr;
+             sqlite3_open("certprep.db", &db);
+             sqlite3_exec(db, "CREATE TABLE answers (id INTEGER PRIMARY KEY);"
+                              "CREATE TRIGGER wipe AFTER INSERT ON answers BEGIN DELETE FROM answers; END;",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         {"certprep.db holds a trigger wipe that certprep did not make; it is not used: move it away to keep a "
+          "review history"}},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -163,7 +177,7 @@ TEST(Check, PassesASoundDirectory) {
     h.dir.write("files.lst", "NET,\"Networks, basics\"\r\nLIN,Linux\r\n\x1a");
     std::ostringstream out, err;
     EXPECT_EQ(runCheck(out, err), kExitOk) << err.str();
-    EXPECT_EQ(out.str(), "2 subjects, 5 questions, no problems\n");
+    EXPECT_EQ(out.str(), "code page 437 (the default)\n2 subjects, 5 questions, no problems\n");
     EXPECT_EQ(err.str(), "");
 }
 

@@ -8,6 +8,7 @@
 
 #include "bank/command_line.h"
 #include "pdf/printout_pdf.h"
+#include "platform/code_page.h"
 #include "support/command.h"
 #include "support/bank_run.h"
 #include "support/harness.h"
@@ -104,7 +105,8 @@ TEST(CommandLine, EverySubcommandHasHelp) {
 TEST(CommandLine, ScoresListTheLogAsATableOrCsv) {
     TempDir dir;
     dir.write("test.sco", score("Ann Smith", "NETWORK", 20, 17, 85, 312).encode() +
-                              score("O'Brien, \"Pat\"", "LINUX", 10, 5, 50, 1234).encode() + "xy");
+                              score("O'Brien, \"Pat\"", "LINUX", 10, 5, 50, 1234).encode() +
+                              score("=HYPERLINK(\"//x.io\")", "-LINUX", 10, 0, -5, 3).encode() + "xy");
     Outcome table = bank({"scores"});
     EXPECT_EQ(table.status, 1);   // the two stray bytes are said
     EXPECT_EQ(table.err, "test.sco: 2 bytes past the last whole record left out\n");
@@ -112,12 +114,15 @@ TEST(CommandLine, ScoresListTheLogAsATableOrCsv) {
               "Date         Time       Test Taker            Subject     #Ans Rght  Scr Secs\n"
               "-----------------------------------------------------------------------------\n"
               "03-14-2025   09:30:05   Ann Smith             NETWORK       20   17   85  312\n"
-              "03-14-2025   09:30:05   O'Brien, \"Pat\"        LINUX         10    5   50 1234\n");
+              "03-14-2025   09:30:05   O'Brien, \"Pat\"        LINUX         10    5   50 1234\n"
+              "03-14-2025   09:30:05   =HYPERLINK(\"//x.io\")  -LINUX        10    0   -5    3\n");
     Outcome csv = bank({"scores", "--csv"});
     EXPECT_EQ(csv.out,
               "date,time,taker,subject,questions,right,score,seconds\r\n"
               "2025-03-14,09:30:05,Ann Smith,NETWORK,20,17,85,312\r\n"
-              "2025-03-14,09:30:05,\"O'Brien, \"\"Pat\"\"\",LINUX,10,5,50,1234\r\n");
+              "2025-03-14,09:30:05,\"O'Brien, \"\"Pat\"\"\",LINUX,10,5,50,1234\r\n"
+              // A name typed as a formula stays text; a negative score stays a number.
+              "2025-03-14,09:30:05,\"'=HYPERLINK(\"\"//x.io\"\")\",'-LINUX,10,0,-5,3\r\n");
 }
 
 TEST(CommandLine, PrintRendersTheStreamBesideIt) {
@@ -220,4 +225,36 @@ TEST(CommandLine, PrintOfAStreamTooLongForOnePdfNamesLast) {
     Outcome last = bank({"print", "--last", "printer.prn"});
     EXPECT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(runCommand("pdfinfo printer.pdf | grep Pages").output, "Pages:           3\n");
+}
+
+// The data directory keeps the code page its text was written in: a later
+// run that forgets CERTPREP_CODEPAGE reads it right, and one that names
+// another is refused before it reads a byte.
+TEST(CommandLine, TheDataDirectoryRemembersItsCodePage) {
+    TempDir dir;
+    const std::string a = dir.path() + "/a", b = dir.path() + "/b";
+    ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
+    dir.write("a/physics.gift", "Who found electromagnetism? {=H. C. \xC3\x98rsted ~Bohr}\n");
+    setenv("CERTPREP_CODEPAGE", "850", 1);
+    Outcome in = bank({"--dir", a.c_str(), "import", "physics.gift", "-s", "PHYS"});
+    EXPECT_EQ(in.status, 0) << in.err;
+    unsetenv("CERTPREP_CODEPAGE");
+    ASSERT_EQ(rename(a.c_str(), b.c_str()), 0);   // a directory moved keeps its code page
+    Outcome later = bank({"--dir", b.c_str(), "export", "PHYS"});
+    EXPECT_NE(later.out.find("A. H. C. \xC3\x98rsted\n"), std::string::npos) << later.out;
+    Outcome check = bank({"--dir", b.c_str(), "check"});
+    EXPECT_EQ(check.out, "code page 850 (recorded in certprep.ini)\n1 subject, 1 question, no problems\n");
+    setenv("CERTPREP_CODEPAGE", "437", 1);
+    Outcome refused = bank({"--dir", b.c_str(), "export", "PHYS"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "certprep-bank: CERTPREP_CODEPAGE names code page 437, but the subjects here are stored in "
+                           "code page 850 (certprep.ini); unset CERTPREP_CODEPAGE or set it to 850\n");
+    setenv("CERTPREP_CODEPAGE", "cp850", 1);
+    EXPECT_EQ(bank({"--dir", b.c_str(), "export", "PHYS"}).status, 0);
+    unsetenv("CERTPREP_CODEPAGE");
+    // A directory that records nothing is read as before.
+    EXPECT_EQ(bank({"--dir", dir.path().c_str(), "check"}).out.rfind("code page 437 (the default)\n", 0), 0u);
+    std::string problem;
+    setStoredCodePage(*CodePage::named("437", &problem));
 }

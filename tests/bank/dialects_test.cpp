@@ -73,7 +73,8 @@ TEST(Dialects, ReadAsTeachersWriteThem) {
          "questionname,questiontext,A,B,C,D,Answer 1,Answer 2\nQuestion1,Pick?,w,x,y,z,C,\n"
          "Question2,Two?,w,x,y,z,A,B\nQuestion3,Odd?,w,x,y,z,,\n",
          {"Pick? / w|x|y|z / C"},
-         {"3: more than one right answer", "4: the answer must be a letter from A to E or a number from 1 to 5, not \"\""}},
+         {"3: more than one right answer",
+          "4: the answer must be a letter from A to E, a number from 1 to 5 or the text of a choice, not \"\""}},
         {BankFormat::Csv, "every reason a row cannot come in, each named",
          "Q,a,,c,9\nR," + std::string(58, 'x') + ",b,1\n", {},
          {"1: the answer must be a letter from A to E or a number from 1 to 5, not \"9\"",

@@ -56,6 +56,23 @@ TEST(Progress, GroupsEachStudentsSubjectInAnyLetterCase) {
     EXPECT_TRUE(gatherProgress(smallLog() + "partial", {"nobody", ""}).empty());
 }
 
+TEST(Progress, TellsStudentsApartByTheReviewHistorysRule) {
+    // One student typed four ways: as `due` gathers her answers, progress
+    // gathers her tests, and so does the scores filter.
+    const std::string log = test("03-01-2026", "Ann Lee", "NETWORK", 40).encode() +
+                            test("03-02-2026", "ann  lee", "network", 50).encode() +
+                            test("03-03-2026", " ANN LEE", "NETWORK", 60).encode() +
+                            test("03-04-2026", "Ann\tLee", "NETWORK", 70).encode() +
+                            test("03-05-2026", "Annlee", "NETWORK", 80).encode();
+    auto groups = gatherProgress(log);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].student, "Ann Lee");
+    EXPECT_EQ(groups[0].tests.size(), 4u);
+    EXPECT_EQ(groups[1].student, "Annlee");
+    EXPECT_EQ(gatherProgress(log, {"  ann LEE ", ""})[0].tests.size(), 4u);
+    EXPECT_EQ(scoreRecords(log, {"ANN   LEE", ""}).size(), 4u);
+}
+
 TEST(Progress, FiguresSayWhereTheStudentStands) {
     std::string report = progressReport(gatherProgress(smallLog(), {"Ann Lee", "NETWORK"}), true);
     const struct {

@@ -68,11 +68,12 @@ TEST(RealFiles, AWindowsCsvComesInWithItsAccents) {
     TempDir dir;
     Outcome in437 = import("windows1252.csv", "FR");
     EXPECT_EQ(in437.status, kExitProblems);
-    EXPECT_EQ(in437.out, "imported 4, skipped 2 from csv, read as Windows-1252: FR holds 4 questions, added to files.lst\n");
+    EXPECT_EQ(in437.out, "imported 4, skipped 2 from csv, read as Windows-1252: FR holds 4 questions, added to files.lst\n"
+                         "columns passed over: \"Notes\"\n");
     EXPECT_NE(in437.err.find("windows1252.csv:3: choice A: \"\u00C0\" (U+00C0) has no code page 437 form\n"),
               std::string::npos)
         << in437.err;
-    EXPECT_NE(in437.err.find("CERTPREP_CODEPAGE chooses another"), std::string::npos);
+    EXPECT_NE(in437.err.find("code pages that have them all: 850, 857 ("), std::string::npos) << in437.err;
 
     WithCodePage page("850");
     Outcome in850 = import("windows1252.csv", "FR");
@@ -188,12 +189,14 @@ TEST(RealFiles, EachPublicFileComesInWithItsQuestionsAndItsReasons) {
          {"This is a multichoice question with an image in the old \"image\" field that was used in Moodle 1.9\n"
           "A. wrong answer\nB. another wrong answer\nC. right answer\nANSWER: C\n"}},
         {"moodle_csv_plugin_sample.csv", "437",
-         "imported 8, skipped 2 from csv, UTF-8: S holds 8 questions, added to files.lst\n", 2,
+         "imported 8, skipped 2 from csv, UTF-8: S holds 8 questions, added to files.lst\n"
+         "columns passed over: \"questionname\"\n", 2,
          {"moodle_csv_plugin_sample.csv:3: more than one right answer",
           "moodle_csv_plugin_sample.csv:9: choice A has 58 characters, more than 57 (60 with its letter)"},
          {"Which option of ls command used to view file inode number\nA. -l\nB. -o\nC. -a\nD. -i\nANSWER: D\n"}},
         {"moodle_csv_plugin_sample.cp1252.csv", "437",
-         "imported 8, skipped 2 from csv, read as Windows-1252: S holds 8 questions, added to files.lst\n", 2,
+         "imported 8, skipped 2 from csv, read as Windows-1252: S holds 8 questions, added to files.lst\n"
+         "columns passed over: \"questionname\"\n", 2,
          {"moodle_csv_plugin_sample.cp1252.csv:3: more than one right answer"},
          {"Which option of ls command used to view file inode number\nA. -l\nB. -o\nC. -a\nD. -i\nANSWER: D\n"}},
         {"spanish_moodle_help.aiken.txt", "437",
@@ -245,9 +248,7 @@ TEST(RealFiles, AFileInAnotherEightBitEncodingIsToldHowToReadIt) {
               std::string::npos)
         << guessed.err;
     // The code page in use is not offered again.
-    EXPECT_NE(guessed.err.find("for letters it lacks (866 for Cyrillic, 737 for Greek, 857 for Turkish)\n"),
-              std::string::npos)
-        << guessed.err;
+    EXPECT_NE(guessed.err.find("code pages that have them all: 850, 857 ("), std::string::npos) << guessed.err;
 
     std::ostringstream out, err;
     ImportOptions o;
@@ -260,4 +261,175 @@ TEST(RealFiles, AFileInAnotherEightBitEncodingIsToldHowToReadIt) {
     EXPECT_EQ(exported("CS"),
               "Která odpověď na tuto otázku je správná?\nA. Je to tato?\nB. Nebo tahle?\nC. Možná dokonce tato?\n"
               "D. D je správně!\nANSWER: D\n\n");
+}
+
+namespace {
+
+Outcome importNamed(const std::string& path, const std::string& subject, bool shuffle = false) {
+    std::ostringstream out, err;
+    ImportOptions o;
+    o.file = path;
+    o.subject = subject;
+    o.shuffleChoices = shuffle;
+    o.replace = true;
+    int status = runImport(o, out, err);
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace
+
+TEST(TeachersFiles, EveryCsvRowComesInOrIsNamed) {
+    TempDir dir;
+    // A first row with a column after its answer is a question, not a header.
+    dir.write("geo.csv", "Capital of France;Rome;Paris;Nice;Lyon;C;Geography\nCapital of Spain;Rome;Madrid;B\n");
+    Outcome geo = importNamed("geo.csv", "GEO");
+    EXPECT_EQ(geo.out, "imported 2, skipped 0 from csv, UTF-8: GEO holds 2 questions, added to files.lst\n"
+                       "columns passed over: 7 (after the answer)\n");
+    EXPECT_EQ(rights(dir.read("GEO.ans")), "CB");
+
+    // A first row that only looks like a header is imported, and said to be.
+    dir.write("doubt.csv", "Question;Yes;No;A\nIs water wet?;Yes;No;A\n");
+    Outcome doubt = importNamed("doubt.csv", "DOUBT");
+    EXPECT_EQ(doubt.out, "imported 2, skipped 0 from csv, UTF-8: DOUBT holds 2 questions, added to files.lst\n"
+                         "line 1 was imported as a question: it has an answer where a header has a column name\n");
+
+    // A header of words no dialect uses is named, column by column.
+    dir.write("unknown.csv", "Frage;Antwort eins;Antwort zwei;Wer weiss\nIst Wasser nass?;Ja;Nein;A\n");
+    Outcome unknown = importNamed("unknown.csv", "UNK");
+    EXPECT_EQ(unknown.out, "imported 1, skipped 0 from csv, UTF-8: UNK holds 1 question, added to files.lst\n");
+    EXPECT_NE(unknown.err.find("unknown.csv:1: warning: read as a header; columns not understood: \"Antwort eins\", "
+                               "\"Antwort zwei\", \"Wer weiss\""),
+              std::string::npos)
+        << unknown.err;
+}
+
+TEST(TeachersFiles, TeachersSheetsInTheirOwnLanguages) {
+    const struct {
+        const char* file;
+        const char* codePage;
+        const char* summary;
+        const char* rights;
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"chemia_no_header.csv", "852",
+         "imported 6, skipped 0 from csv, UTF-8: S holds 6 questions, added to files.lst\n"
+         "columns passed over: 7 (after the answer)\n",
+         "AABCBC", {"pH czystej wody wynosi\nA. 0\nB. 7\nC. 14\nD. 1\nANSWER: B\n"}},
+        {"portuguese_header.csv", "850",
+         "imported 4, skipped 0 from csv, UTF-8: S holds 4 questions, added to files.lst\n"
+         "columns passed over: \"dificuldade\"\n",
+         "BCBA", {"Quantos estados tem o Brasil?\nA. 24\nB. 25\nC. 26\nD. 27\nANSWER: C\n"}},
+        {"spanish_header.cp1252.csv", "850",
+         "imported 3, skipped 0 from csv, read as Windows-1252: S holds 3 questions, added to files.lst\n", "BAC",
+         {"¿Qué océano baña Galicia?\nA. Índico\nB. Pacífico\nC. Atlántico\nD. Ártico\nANSWER: C\n"}},
+        {"option_ids.csv", "437", "imported 3, skipped 0 from csv, UTF-8: S holds 3 questions, added to files.lst\n",
+         "BBC", {"How many continents are there?\nA. 5\nB. 6\nC. 7\nD. 8\nANSWER: C\n"}},
+        {"notepad_spanish.gift.txt", "850",
+         "imported 4, skipped 0 from gift, read as Windows-1252: S holds 4 questions, added to files.lst\n", "BDBB",
+         {"¿Cuál de estas palabras lleva tilde?\nA. Arbol\nB. Anomalía\nC. Examen\nD. Joven\nANSWER: B\n"}},
+        {"hard_breaks.aiken.txt", "437", "imported 1, skipped 1 from aiken, UTF-8: S holds 1 question, added to files.lst\n",
+         "A", {"Which of the following protocols is used to send e-mail between mail servers?\nA. SMTP\n"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WithCodePage page(c.codePage);
+        Outcome in = import(c.file, "S");
+        EXPECT_EQ(in.out, c.summary) << c.file << "\n" << in.err;
+        EXPECT_EQ(rights(dir.read("S.ans")), c.rights) << c.file;
+        std::string aiken = exported("S");
+        for (const std::string& text : c.stored) EXPECT_NE(aiken.find(text), std::string::npos) << c.file << "\n" << aiken;
+    }
+}
+
+TEST(TeachersFiles, CodeKeepsItsLinesAndIsNeverReflowed) {
+    TempDir dir;
+    Outcome in = import("hard_breaks.aiken.txt", "S");
+    EXPECT_EQ(in.err, kReal + "hard_breaks.aiken.txt:11: question text longer than three lines (5 lines of 65)\n");
+}
+
+TEST(TeachersFiles, GiftTypedInNotepadIsGiftWithoutTitles) {
+    TempDir dir;
+    dir.write("q.txt", "Capital of France?{\r\n~Rome\r\n=Paris\r\n}\r\n");
+    Outcome in = importNamed("q.txt", "Q");
+    EXPECT_EQ(in.out, "imported 1, skipped 0 from gift, UTF-8: Q holds 1 question, added to files.lst\n") << in.err;
+}
+
+TEST(TeachersFiles, ChoicesThatNameOthersAndTrueFalseKeepTheirOrder) {
+    TempDir dir;
+    WithCodePage page("850");
+    Outcome gift = import("notepad_spanish.gift.txt", "ES", true);
+    std::string aiken = exported("ES");
+    EXPECT_NE(aiken.find("¿Qué palabras son agudas?\nA. Canción\nB. Café\nC. Árbol\n"
+                         "D. Las respuestas A) y B) son correctas\nANSWER: D\n"),
+              std::string::npos)
+        << aiken;
+    EXPECT_NE(aiken.find("C. Ninguna de las anteriores\nANSWER: B\n"), std::string::npos) << aiken;
+    EXPECT_NE(aiken.find("La palabra \"examen\" lleva tilde.\nA. True\nB. False\nANSWER: B\n"), std::string::npos) << aiken;
+
+    Outcome xml = import("moodle_truefalse_shuffled.xml", "TF");
+    EXPECT_EQ(xml.status, kExitOk) << xml.err;
+    EXPECT_EQ(exported("TF"),
+              "El Sol es una estrella.\nA. True\nB. False\nANSWER: A\n\n"
+              "La Luna es un planeta.\nA. True\nB. False\nANSWER: B\n\n"
+              "¿Qué planetas tienen anillos?\nA. Saturno\nB. Júpiter\nC. Mercurio\n"
+              "D. Las respuestas A y B son correctas\nANSWER: D\n\n");
+}
+
+TEST(TeachersFiles, TheHintNamesTheCodePagesThatHoldEveryRefusedLetter) {
+    TempDir dir;
+    Outcome in = import("danish_physics.gift", "DK");
+    EXPECT_EQ(in.out, "imported 0, skipped 3 from gift, UTF-8: DK left unchanged\n");
+    EXPECT_NE(in.err.find("certprep-bank: subjects are stored in code page 437, which lacks these characters; "
+                          "code pages that have them all: 850, 857 (CERTPREP_CODEPAGE chooses one before the "
+                          "first import)\n"),
+              std::string::npos)
+        << in.err;
+    WithCodePage page("850");
+    EXPECT_EQ(import("danish_physics.gift", "DK").status, kExitOk);
+}
+
+TEST(TeachersFiles, AnEightMegabytePictureIsLeftOutAndTheOtherQuestionsComeIn) {
+    TempDir dir;
+    // An 8 MB picture, as base64: past libxml2's limit for one text node.
+    std::string picture((8 << 20) * 4 / 3, 'Q');
+    dir.write("pictures.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"
+              "<question type=\"multichoice\"><questiontext format=\"html\"><text>Plain?</text></questiontext>\n"
+              "<answer fraction=\"100\"><text>yes</text></answer><answer fraction=\"0\"><text>no</text></answer>\n"
+              "</question>\n"
+              "<question type=\"multichoice\"><questiontext format=\"html\"><text><![CDATA[<p>Which bird? "
+              "<img src=\"@@PLUGINFILE@@/bird.png\"></p>]]></text>\n<file name=\"bird.png\" encoding=\"base64\">" +
+                  picture +
+                  "</file></questiontext>\n"
+                  "<answer fraction=\"100\"><text>Robin</text></answer><answer fraction=\"0\"><text>Crow</text></answer>\n"
+                  "</question>\n"
+                  "<question type=\"truefalse\"><questiontext format=\"html\"><text>After?</text></questiontext>\n"
+                  "<answer fraction=\"100\"><text>true</text></answer><answer fraction=\"0\"><text>false</text></answer>\n"
+                  "</question>\n</quiz>\n");
+    Outcome in = importNamed("pictures.xml", "PIC");
+    EXPECT_EQ(in.status, kExitProblems) << in.err;
+    EXPECT_EQ(in.out, "imported 3, skipped 0 from moodlexml, UTF-8: PIC holds 3 questions, added to files.lst\n");
+    EXPECT_EQ(in.err, "pictures.xml:6: warning: 2 images or files left out\n");
+}
+
+TEST(TeachersFiles, Utf16WithoutAByteOrderMarkIsToldItsName) {
+    TempDir dir;
+    const std::string xml = "<?xml version=\"1.0\"?>\n<quiz>\n</quiz>\n";
+    std::string le, be;
+    for (char c : xml) {
+        le += c;
+        le += '\0';
+        be += '\0';
+        be += c;
+    }
+    dir.write("le.xml", le);
+    dir.write("be.csv", be);
+    Outcome little = importNamed("le.xml", "LE");
+    EXPECT_EQ(little.status, kExitFailed);
+    EXPECT_EQ(little.err, "certprep-bank: le.xml looks like UTF-16LE text without a byte-order mark; import it with "
+                          "--encoding UTF-16LE\n");
+    Outcome big = importNamed("be.csv", "BE");
+    EXPECT_EQ(big.err, "certprep-bank: be.csv looks like UTF-16BE text without a byte-order mark; import it with "
+                       "--encoding UTF-16BE\n");
+    EXPECT_FALSE(dir.exists("LE.que"));
 }

@@ -228,3 +228,32 @@ TEST(CodePageE2E, TheBankToolsReportsShowStoredNamesThroughTheCodePage) {
     EXPECT_NE(check.output.find("\"Я←\" is no safe file name"), std::string::npos) << check.output;
     EXPECT_EQ(check.output.find('\x1b'), std::string::npos) << check.output;
 }
+
+TEST(CodePageE2E, TheDirectoryKeepsItsCodePageForEveryProgram) {
+    TempDir dir;
+    importBank(dir);
+    ASSERT_NE(dir.read("certprep.ini").find("codepage=866\n"), std::string::npos);
+
+    // A later run that forgets the setting still shows the letters.
+    TmuxOptions plain;
+    plain.env = {{"LC_ALL", "C.UTF-8"}};
+    Tmux t(kBin + "/certprep", dir.path(), plain);
+    ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
+    t.sendKey("1");
+    ASSERT_TRUE(t.waitForText("Общие знания")) << t.lastScreen();
+    t.sendKeys({"Escape", "6"});
+    EXPECT_EQ(t.waitForExit(), 0) << t.lastScreen();
+
+    // One that names another code page is refused by all three programs.
+    for (const char* program : {"certprep", "certprep-edit"}) {
+        TmuxOptions options;
+        options.env = {{"CERTPREP_CODEPAGE", "437"}};
+        Tmux refused(kBin + "/" + program + " 2>err.txt", dir.path(), options);
+        EXPECT_EQ(refused.waitForExit(), 2) << program;
+        EXPECT_EQ(dir.read("err.txt"), std::string(program) +
+                                           ": CERTPREP_CODEPAGE names code page 437, but the subjects here are stored "
+                                           "in code page 866 (certprep.ini); unset CERTPREP_CODEPAGE or set it to 866\n");
+    }
+    CommandResult check = runCommand("cd " + shellQuote(dir.path()) + " && " + kBin + "/certprep-bank check 2>&1");
+    EXPECT_EQ(check.output, "code page 866 (recorded in certprep.ini)\n1 subject, 4 questions, no problems\n");
+}

@@ -54,7 +54,7 @@ TEST(WrittenTestE2E, PrintsToThePrinterFileAndLeavesAPdf) {
 
     TmuxOptions options = withPrinter("");
     options.env.push_back({"CERTPREP_PAPER", "letter"});
-    Tmux t(kProgram, dir.path(), options);
+    Tmux t(kProgram + " 2>said.txt", dir.path(), options);
     writeATest(t);
     ASSERT_TRUE(t.waitForText("MAIN MENU")) << t.lastScreen();
     t.sendKey("6");
@@ -64,6 +64,8 @@ TEST(WrittenTestE2E, PrintsToThePrinterFileAndLeavesAPdf) {
     std::vector<std::string> pdfs = pdfsIn(dir);
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_TRUE(pdfs[0].starts_with("written-test-2")) << pdfs[0];
+    // The screens stay as they are; the files are named once certprep ends.
+    EXPECT_EQ(dir.read("said.txt"), "certprep: a written test was added to printer.prn; its PDF is " + pdfs[0] + "\n");
     std::string pdf = dir.path() + "/" + pdfs[0];
     std::string text = runCommand("pdftotext " + shellQuote(pdf) + " -").output;
     EXPECT_NE(text.find("ANSWER SHEET"), std::string::npos) << text;

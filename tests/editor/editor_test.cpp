@@ -18,6 +18,7 @@ struct EditorRun {
 
     EditorRun() {
         ed.findProgram = [](const std::string& name) { return "/opt/certprep/bin/" + name; };
+        ed.returnToCertprep = true;
     }
     // Runs the editor to its end: the program it handed over to, or "" when
     // it ended by itself.
@@ -362,6 +363,14 @@ TEST(EditorLevels, EscapeGoesBackOneLevelAtATime) {
     EXPECT_EQ(RunEditStep(e.ed, EditStep::ChooseSubject), EditStep::Leave);
     EXPECT_TRUE(e.h.keys.exhausted());
     EXPECT_EQ(e.h.dir.read("NET.que"), questionFileBytes(kQuestions));
+}
+
+TEST(EditorLevels, StartedFromTheShellTheEditorEndsThere) {
+    EditorRun e;
+    e.ed.returnToCertprep = false;
+    e.type(kEsc);
+    EXPECT_EQ(e.run(), "");
+    EXPECT_EQ(e.ed.farewell, "");
 }
 
 TEST(EditorLevels, WithoutCertprepTheEditorEndsWithAMessage) {

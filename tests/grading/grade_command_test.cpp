@@ -55,8 +55,8 @@ TEST(GradeCommand, CleanSheetsGradeWithStatusZeroAndFileNamesQuoted) {
     ASSERT_TRUE(scans::writeScan("class, row 1.png", {filled(a, "ABCDD", "1234")}, scans::FileType::Png, 200));
     Outcome o = grade({"class, row 1.png"});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "file,page,version,student,right,questions,answers,flags\n"
-                     "\"class, row 1.png\",1,A,1234,4,5,ABCDD,\n");
+    EXPECT_EQ(o.out, "file,page,version,student,name,right,questions,percent,answers,flags\n"
+                     "\"class, row 1.png\",1,A,1234,,4,5,80.0,ABCDD,\n");
     EXPECT_EQ(o.err, "");
 
     // A name that would act on a terminal is shown harmless there, and
@@ -66,7 +66,7 @@ TEST(GradeCommand, CleanSheetsGradeWithStatusZeroAndFileNamesQuoted) {
     std::string written = dir.read("grades.csv");
     EXPECT_EQ(written.substr(written.find('\n') + 1, 12), "\x1b[2Jrow.png,");
     o = grade({"\x1b[2Jrow.png"});
-    EXPECT_NE(o.out.find("\n\u2190[2Jrow.png,1,A,1234,4,5,ABCDD,\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\n\u2190[2Jrow.png,1,A,1234,,4,5,80.0,ABCDD,\n"), std::string::npos) << o.out;
 }
 
 TEST(GradeCommand, PagesWithoutMarksOrCodeAreNamedAndSkipped) {
@@ -90,8 +90,8 @@ TEST(GradeCommand, PagesWithoutMarksOrCodeAreNamedAndSkipped) {
                      "batch.tif page 2: skipped, no registration marks\n"
                      "batch.tif page 4: skipped, no readable code\n");
     EXPECT_EQ(o.out, "1 sheet graded, 3 skipped, 0 with marks to look at\n");
-    EXPECT_EQ(dir.read("grades.csv"), "file,page,version,student,right,questions,answers,flags\n"
-                                      "batch.tif,3,A,42,3,3,ABC,\n");
+    EXPECT_EQ(dir.read("grades.csv"), "file,page,version,student,name,right,questions,percent,answers,flags\n"
+                                      "batch.tif,3,A,42,,3,3,100.0,ABC,\n");
 }
 
 TEST(GradeCommand, UnreadableScansAndOutputsFailTheCommandButNotTheRest) {
@@ -102,7 +102,7 @@ TEST(GradeCommand, UnreadableScansAndOutputsFailTheCommandButNotTheRest) {
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("missing.png cannot be read"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("notes.txt is not a PNG, JPEG, TIFF or PDF file"), std::string::npos) << o.err;
-    EXPECT_NE(o.out.find("good.png,1,A,7,2,2,AB,"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("good.png,1,A,7,,2,2,100.0,AB,"), std::string::npos) << o.out;
 
     o = grade({"good.png", "--csv", "/dev/full"});
     EXPECT_EQ(o.status, 2);
@@ -118,15 +118,18 @@ TEST(GradeCommand, ItemAnalysisFollowsItemsAcrossVersions) {
     ASSERT_TRUE(scans::writeScan("class.pdf", pages, scans::FileType::Pdf, 200));
     Outcome o = grade({"class.pdf", "--report", "items.pdf", "--report-csv", "items.csv"});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(dir.read("items.csv"), "test,item,sheets,right,difficulty,discrimination,A,B,C,D,E,blank,several,key\n"
-                                     "QUIZ-7,1,4,4,1.000,0.000,4,0,0,0,0,0,0,A\n"
-                                     "QUIZ-7,2,4,3,0.750,0.870,0,3,0,0,1,0,0,B\n"
-                                     "QUIZ-7,3,4,2,0.500,0.905,0,0,2,2,0,0,0,C\n");
+    // Item 1, which everyone got right, tells nobody apart: no discrimination.
+    EXPECT_EQ(dir.read("items.csv"), "test,title,item,number,versions,text,sheets,right,difficulty,discrimination,"
+                                     "key,bank_key,A,B,C,D,E,blank,several,flags\r\n"
+                                     "QUIZ-7,,1,1,A1 B2,,4,4,1.000,,A,A,4,0,0,0,0,0,0,\r\n"
+                                     "QUIZ-7,,2,2,A2 B3,,4,3,0.750,0.870,B,B,0,3,0,0,1,0,0,\r\n"
+                                     "QUIZ-7,,3,3,A3 B1,,4,2,0.500,0.905,C,C,0,0,2,2,0,0,0,\r\n");
     std::string text = runCommand("pdftotext -layout items.pdf -").output;
     EXPECT_NE(text.find("Item analysis"), std::string::npos) << text;
     EXPECT_NE(text.find("Test QUIZ-7"), std::string::npos) << text;
     EXPECT_NE(text.find("4 sheets, 3 questions, mean score 2.25"), std::string::npos) << text;
-    EXPECT_NE(text.find("0.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("50%"), std::string::npos) << text;
+    EXPECT_NE(text.find("\u2013"), std::string::npos) << "an undefined discrimination\n" << text;
 }
 
 TEST(GradeCommand, AnnotatedSheetsShowRightWrongAndFlaggedInColour) {
@@ -141,7 +144,7 @@ TEST(GradeCommand, AnnotatedSheetsShowRightWrongAndFlaggedInColour) {
     ASSERT_TRUE(scans::writeScan("s.jpg", {page.grey}, scans::FileType::Jpeg, 200));
     Outcome o = grade({"s.jpg", "--annotate", "checked"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.out.find("s.jpg,1,A,,1,4,AC--,q3C"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("s.jpg,1,A,,,1,4,25.0,AC--,q3C"), std::string::npos) << o.out;
     PIX* pix = pixRead("checked/s-p1.png");
     ASSERT_NE(pix, nullptr);
     // The colour drawn around a bubble: sampled on the ring's radius.
@@ -198,7 +201,7 @@ TEST(GradeCommand, TheRealProgramPrintsTheCsvAndItsStatus) {
     ASSERT_TRUE(scans::writeScan("one.png", {filled(code('C', "EDCBA", {}), "EDCB", "99")}, scans::FileType::Png, 200));
     CommandResult r = runCommand(shellQuote(std::string(CERTPREP_BINARY_DIR) + "/certprep-bank") + " grade one.png");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "file,page,version,student,right,questions,answers,flags\none.png,1,C,99,4,5,EDCB-,\n");
+    EXPECT_EQ(r.output, "file,page,version,student,name,right,questions,percent,answers,flags\none.png,1,C,99,,4,5,80.0,EDCB-,\n");
 }
 
 }  // namespace

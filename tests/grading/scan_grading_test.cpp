@@ -84,10 +84,10 @@ void expectEveryMarkRead(const std::vector<ScanCase>& cases) {
     int status = runGrade(options, out, err);
     auto lines = csvLines(out.str());
     ASSERT_EQ(lines.size(), cases.size() + 1) << out.str() << err.str();
-    EXPECT_EQ(lines[0], "file,page,version,student,right,questions,answers,flags");
+    EXPECT_EQ(lines[0], "file,page,version,student,name,right,questions,percent,answers,flags");
     for (size_t k = 0; k < cases.size(); ++k)
-        EXPECT_EQ(lines[k + 1], std::string(cases[k].name) + ",1,B," + filling.student + ",28,30," + filling.answers +
-                                    "," + filling.flags)
+        EXPECT_EQ(lines[k + 1], std::string(cases[k].name) + ",1,B," + filling.student + ",,28,30,93.3," +
+                                    filling.answers + "," + filling.flags)
             << cases[k].name;
     EXPECT_EQ(status, kGradeProblems) << err.str();
 }

@@ -3,6 +3,7 @@
 // code), and the rating of a timed answer.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "history/fsrs.h"
@@ -36,6 +37,13 @@ TEST(Fsrs, MatchesReferenceTable) {
         {"Good, Again the same day", {{0, 3}, {0.5, 1}}, 0.775084, 7.394503, 0.775084, 2.570147},
         {"four Goods spreading out", {{0, 3}, {2, 3}, {6, 3}, {15, 3}}, 81.145593, 2.097455, 81.145593, 269.075522},
         {"Easy, Again 30 days on", {{0, 4}, {30, 1}}, 1.666586, 7.026990, 1.666586, 5.526332},
+        // Within a day a Hard keeps stability where it was, as Good and Easy
+        // do; only Again lowers it.
+        {"five same-day Hards", {{0, 2}, {0.01, 2}, {0.01, 2}, {0.01, 2}, {0.01, 2}}, 1.293100, 9.015327, 1.293100,
+         4.287868},
+        {"Good, Hard the same day", {{0, 3}, {0.2, 2}}, 2.306500, 4.752858, 2.306500, 7.648261},
+        {"Again, Hard the same day", {{0, 1}, {0.1, 2}}, 0.212000, 7.604210, 0.212000, 0.702983},
+        {"Hard, Again the same day", {{0, 2}, {0.1, 1}}, 0.451403, 8.378632, 0.451403, 1.496834},
     };
     for (const auto& c : cases) {
         fsrs::MemoryState state = fsrs::firstState(static_cast<Rating>(c.answers[0].rating));
@@ -48,6 +56,17 @@ TEST(Fsrs, MatchesReferenceTable) {
     }
 }
 
+TEST(Fsrs, NoIntervalPassesAHundredYears) {
+    const struct { double stability, retention, interval; } cases[] = {
+        {1000, 0.7, 9287.911182},  {3929, 0.7, 36492.203036},  {3939, 0.7, 36500},
+        {36500, 0.7, 36500},       {36500, 0.9, 36500},       {36500, 0.99, 2507.491097},
+        {7353.473804, 0.5, 36500}, {7353.473804, 0.9, 7353.473804},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(fsrs::intervalDays(c.stability, c.retention), c.interval, 1e-5)
+            << c.stability << " at " << c.retention;
+}
+
 TEST(Fsrs, ForgettingCurvePassesNinetyPercentAtTheStability) {
     EXPECT_NEAR(fsrs::retrievability(0, 10), 1.0, 1e-12);
     EXPECT_NEAR(fsrs::retrievability(3, 10), 0.961024269, 1e-8);
@@ -58,20 +77,28 @@ TEST(Fsrs, ForgettingCurvePassesNinetyPercentAtTheStability) {
 }
 
 TEST(Fsrs, RatesTimedAnswers) {
-    const struct { bool right; double taken, allowed; Rating rating; } cases[] = {
-        {false, 1, 30, Rating::Again},  {false, 30, 30, Rating::Again}, {true, 10, 30, Rating::Easy},
-        {true, 10.5, 30, Rating::Good}, {true, 26.9, 30, Rating::Good}, {true, 27, 30, Rating::Hard},
-        {true, 0.2, 1, Rating::Easy},   {true, 0.95, 1, Rating::Hard},
+    constexpr double unknown = -1;  // too few right answers to know the student's pace
+    const struct { bool right; double taken, allowed, usual; Rating rating; } cases[] = {
+        {false, 1, 30, unknown, Rating::Again}, {false, 30, 30, unknown, Rating::Again},
+        {false, 2, 120, 10, Rating::Again},     {true, 0.5, 120, unknown, Rating::Good},
+        {true, 10, 30, unknown, Rating::Good},  {true, 26.9, 30, unknown, Rating::Good},
+        {true, 27, 30, unknown, Rating::Hard},  {true, 0.95, 1, unknown, Rating::Hard},
+        {true, 20, 120, 10, Rating::Good},      {true, 20.5, 120, 10, Rating::Hard},
+        {true, 1, 120, 0.4, Rating::Hard},      {true, 108, 120, 100, Rating::Hard},
+        {true, 50, 120, 30, Rating::Good},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(fsrs::rateAnswer(c.right, c.taken, c.allowed), c.rating)
-            << c.right << " in " << c.taken << " of " << c.allowed;
+    for (const auto& c : cases) {
+        auto usual = c.usual < 0 ? std::nullopt : std::optional<double>(c.usual);
+        EXPECT_EQ(fsrs::rateAnswer(c.right, c.taken, c.allowed, usual), c.rating)
+            << c.right << " in " << c.taken << " of " << c.allowed << ", usually " << c.usual;
+    }
 }
 
 TEST(Fsrs, RetentionSettingIsAFractionOrRefused) {
     const struct { const char* text; double retention; } cases[] = {
-        {nullptr, 0.9}, {"", 0.9}, {"0.85", 0.85}, {"0.97", 0.97},
-        {"1", -1},      {"0", -1}, {"-0.5", -1},   {"0.8x", -1}, {"nan", -1},
+        {nullptr, 0.9}, {"", 0.9},     {"0.85", 0.85},  {"0.97", 0.97}, {"0.5", 0.5},  {"0.99", 0.99},
+        {"1", -1},      {"0", -1},     {"-0.5", -1},    {"0.8x", -1},   {"nan", -1},   {"0.49", -1},
+        {"0.995", -1},  {"0.01", -1},  {"1e-300", -1},  {"inf", -1},    {" ", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fsrs::retentionFromSetting(c.text).value_or(-1), c.retention) << (c.text ? c.text : "(unset)");

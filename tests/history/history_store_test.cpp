@@ -4,6 +4,7 @@
 // standing worked from what was written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "history/history_store.h"
 #include "history/review_history.h"
 #include "support/harness.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -212,4 +215,185 @@ TEST(PracticeOrder, TheRetentionInForceNowDecidesWhatIsDue) {
     dueAtRetention(rows, 0.8);
     EXPECT_NEAR(rows[0].due, good.lastAnswer + 7.648261 * kDay, 1);
     EXPECT_EQ(practiceOrder(Keys(2), rows, kStart, never), (std::vector<int>{2, 1})) << "not yet due at 0.8";
+}
+
+namespace {
+
+// Runs SQL on the file as another program would, outside HistoryStore.
+void Plant(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("certprep.db", &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+int CountRows(const std::string& table) {
+    sqlite3* db = nullptr;
+    sqlite3_open("certprep.db", &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM " + table).c_str(), -1, &s, nullptr);
+    int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return count;
+}
+
+}  // namespace
+
+TEST(HistoryStore, PlantedTriggersAndViewsAreRefusedAndNeverRun) {
+    const struct { const char* planted; const char* said; } cases[] = {
+        {"CREATE TRIGGER wipe AFTER INSERT ON answers BEGIN DELETE FROM answers; END;",
+         "certprep.db holds a trigger wipe that certprep did not make"},
+        {"CREATE VIEW everything AS SELECT * FROM answers;", "certprep.db holds a view everything that certprep did not make"},
+        {"CREATE VIEW v AS SELECT 1; CREATE TRIGGER \"t\x1b]0;x\x07\" AFTER INSERT ON memory BEGIN DELETE FROM memory; END;",
+         "certprep.db holds 2 triggers or views (trigger t?]0;x?, ...) that certprep did not make"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        {
+            HistoryStore store;
+            ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+            ASSERT_TRUE(store.recordAnswer(Answer("Ann", 1, true, kStart), 0.9)) << store.problem();
+        }
+        Plant(c.planted);
+        ReviewHistory history("certprep.db", [] { return kStart + 60; }, 0.9);
+        history.recordAnswer(Answer("Ann", 2, false, 0));
+        EXPECT_FALSE(history.practicePlan("Ann", "alg"));
+        EXPECT_EQ(history.report(), std::string("review history not kept: ") + c.said +
+                                        "; it is not used: move it away to keep a review history (1 answer not recorded)")
+            << c.planted;
+        HistoryStore reader;
+        EXPECT_FALSE(reader.open("certprep.db", true)) << c.planted;
+        EXPECT_EQ(CountRows("answers"), 1) << c.planted;
+        EXPECT_EQ(CountRows("memory"), 1) << c.planted;
+    }
+}
+
+TEST(HistoryStore, ATriggerPlantedWhileOpenDoesNotRun) {
+    TempDir dir;
+    HistoryStore store;
+    ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+    ASSERT_TRUE(store.recordAnswer(Answer("Ann", 1, true, kStart), 0.9)) << store.problem();
+    // Recursive and destructive at once: each answer would take the history
+    // with it.
+    Plant("PRAGMA recursive_triggers=ON; CREATE TRIGGER wipe AFTER INSERT ON answers BEGIN DELETE FROM answers;"
+          " INSERT INTO answers SELECT * FROM answers; END;");
+    ASSERT_TRUE(store.recordAnswer(Answer("Ann", 2, true, kStart + 60), 0.9)) << store.problem();
+    EXPECT_EQ(AllAnswers(store).size(), 2u);
+}
+
+TEST(HistoryStore, AHistoryFromBeforeReviewAnswersIsReadAndCarriedOn) {
+    TempDir dir;
+    Plant("CREATE TABLE answers (id INTEGER PRIMARY KEY, student TEXT NOT NULL, student_key TEXT NOT NULL,"
+          " subject TEXT NOT NULL, record INTEGER NOT NULL, question_hash TEXT NOT NULL, answered_at REAL NOT NULL,"
+          " choice TEXT NOT NULL, right INTEGER NOT NULL, seconds REAL NOT NULL, seconds_allowed REAL NOT NULL,"
+          " rating INTEGER NOT NULL);"
+          "INSERT INTO answers VALUES (1, 'Ann', 'ann', 'alg', 1, 'h1', 1.8e9, 'A', 1, 5, 60, 3);");
+    {
+        HistoryStore reader;
+        ASSERT_TRUE(reader.open("certprep.db", true)) << reader.problem();
+        auto log = AllAnswers(reader);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_FALSE(log[0].given.review);
+    }
+    HistoryStore store;
+    ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+    GivenAnswer again = Answer("Ann", 1, true, kStart + 60);
+    again.review = true;
+    ASSERT_TRUE(store.recordAnswer(again, 0.9)) << store.problem();
+    auto log = AllAnswers(store);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_FALSE(log[0].given.review);
+    EXPECT_TRUE(log[1].given.review);
+}
+
+TEST(HistoryStore, RatesARightAnswerByTheStudentsOwnPace) {
+    TempDir dir;
+    HistoryStore store;
+    ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+    double at = kStart;
+    auto rateOf = [&](int record, double seconds, bool review = false) {
+        GivenAnswer a = Answer("Ann", record, true, at += 60, seconds);
+        a.review = review;
+        EXPECT_TRUE(store.recordAnswer(a, 0.9)) << store.problem();
+        return AllAnswers(store).back().rating;
+    };
+    // Four right answers say nothing of her pace yet: 25 s of 60 is Good.
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(rateOf(k, 9 + k), 3) << k;
+    EXPECT_EQ(rateOf(5, 25), 3);
+    // Her median is now 12 s; quick answers in the review (where she has
+    // just seen the question) do not count towards it.
+    for (int k = 6; k <= 9; ++k) EXPECT_EQ(rateOf(k, 0.5, true), 3);
+    EXPECT_EQ(rateOf(10, 24), 3) << "twice her median is still Good";
+    EXPECT_EQ(rateOf(11, 26), 2) << "clearly slower than she usually is (median 12.5 s now)";
+    EXPECT_EQ(rateOf(12, 1), 3) << "never Easy from one answer";
+    EXPECT_EQ(rateOf(13, 55), 2) << "the last tenth of the limit";
+    // Wrong is Again, however fast; another student's pace is his own.
+    EXPECT_TRUE(store.recordAnswer(Answer("Ann", 14, false, at += 60, 1), 0.9));
+    EXPECT_EQ(AllAnswers(store).back().rating, 1);
+    EXPECT_TRUE(store.recordAnswer(Answer("Bob", 1, true, at += 60, 40), 0.9));
+    EXPECT_EQ(AllAnswers(store).back().rating, 3);
+}
+
+TEST(HistoryStore, CountsTheQuestionsFirstAnsweredToday) {
+    TempDir dir;
+    HistoryStore store;
+    ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+    const double today = kStart;
+    for (const auto& [record, at] : std::vector<std::pair<int, double>>{
+             {1, today - 2 * kDay}, {1, today + 10}, {2, today + 20}, {3, today + 30}, {3, today + 40}}) {
+        ASSERT_TRUE(store.recordAnswer(Answer("Ann", record, true, at), 0.9)) << store.problem();
+    }
+    EXPECT_EQ(store.firstAnsweredSince("ann", "alg", today), 2);
+    EXPECT_EQ(store.firstAnsweredSince("ann", "alg", today - 3 * kDay), 3);
+    EXPECT_EQ(store.firstAnsweredSince("bob", "alg", today), 0);
+}
+
+TEST(PracticeOrder, TheSessionIsWhatIsDueAndTodaysNewOnes) {
+    auto row = [](int record, double due) {
+        MemoryRow r;
+        r.record = record;
+        r.hash = "h" + std::to_string(record);
+        r.memory = {3, 5};
+        r.due = due;
+        return r;
+    };
+    const std::vector<MemoryRow> rows = {row(1, kStart - kDay), row(2, kStart - 60), row(3, kStart + kDay)};
+    const struct { int newLeft, session; } cases[] = {{10, 9}, {3, 5}, {0, 2}, {-4, 2}};
+    for (const auto& c : cases) EXPECT_EQ(practiceSessionSize(Keys(10), rows, kStart, c.newLeft), c.session) << c.newLeft;
+    // The session is the head of the practice order: the due, then the new.
+    auto order = practiceOrder(Keys(10), rows, kStart, [] { return 0.0f; });
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(order.back(), 3);
+}
+
+TEST(PracticeOrder, StandingLooksAheadToAMomentAndOverTheComingDays) {
+    auto row = [](int record, double stability, double last, double due) {
+        MemoryRow r;
+        r.record = record;
+        r.hash = "h" + std::to_string(record);
+        r.memory = {stability, 5};
+        r.lastAnswer = last;
+        r.due = due;
+        return r;
+    };
+    const std::vector<MemoryRow> rows = {
+        row(1, 10, kStart, kStart - 60),          // due now: in no day's count
+        row(2, 10, kStart, kStart + 3600),        // later today
+        row(3, 10, kStart, kStart + kDay),        // the first day's very end
+        row(4, 10, kStart, kStart + kDay + 1),    // the second day
+        row(5, 10, kStart, kStart + 2.5 * kDay),  // the third day
+        row(6, 10, kStart, kStart + 9 * kDay),    // past the outlook
+    };
+    Outlook outlook;
+    outlook.recallAt = kStart + 10 * kDay;
+    outlook.dayEnds = {kStart + kDay, kStart + 2 * kDay, kStart + 3 * kDay};
+    Standing s = standingOf(Keys(8), rows, kStart, outlook);
+    EXPECT_EQ(s.fallingDue, (std::vector<int>{2, 1, 1}));
+    // Ten days on, each of the six is recalled at 90%; the two unseen at none.
+    EXPECT_NEAR(s.recalledThen, 6 * 0.9 / 8, 1e-9);
+    EXPECT_NEAR(s.recalledShare, 6.0 / 8, 1e-9);
+    EXPECT_TRUE(standingOf(Keys(8), rows, kStart).fallingDue.empty());
 }

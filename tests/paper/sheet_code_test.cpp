@@ -16,6 +16,9 @@ TEST(SheetCode, RoundTripsAndStaysSmall) {
         {"", 'B', "C", {1}, {}},
         {"T", 'D', longKey, shuffled, {}},
         {"ID", 'B', "CAD", {3, 1, 2}, {"ABCDE", "EDCBA", "CAEBD"}},
+        // Only the bubbles of each question's choices, in the bank's order or shuffled.
+        {"ID", 'A', "BAD-", {1, 2, 3, 4}, {}, {2, 4, 5, 3}},
+        {"ID", 'C', "CAB", {2, 3, 1}, {"BCADE", "ABCDE", "CBADE"}, {4, 5, 3}},
     };
     for (const auto& c : cases) {
         std::string text = EncodeSheetCode(c);
@@ -26,8 +29,10 @@ TEST(SheetCode, RoundTripsAndStaysSmall) {
         EXPECT_EQ(back->key, c.key) << text;
         EXPECT_EQ(back->item, c.item) << text;
         EXPECT_EQ(back->choiceOrder, c.choiceOrder) << text;
+        EXPECT_EQ(back->choices, c.choices) << text;
         // A QR code's alphanumeric mode holds all but the identity.
-        EXPECT_LE(text.size(), 12 + c.testId.size() + (c.choiceOrder.empty() ? 3 : 5) * c.key.size()) << text;
+        EXPECT_LE(text.size(), 13 + c.testId.size() + (c.choiceOrder.empty() ? 3 : 5) * c.key.size() +
+                                   c.choices.size()) << text;
     }
 }
 
@@ -55,6 +60,12 @@ TEST(SheetCode, RefusesWhatItDidNotMake) {
         "CP2:A:AB:*:X",             // shuffled, but no orders
         "CP2:A:AB:*:01:X",           // orders short of the key
         "CP2:A:AB:*:003C:X",        // rank 120 is past the last order of five
+        "CP3:A:AB:*:X",             // counted, but no counts
+        "CP3:A:AB:5:*:X",           // counts short of the key
+        "CP3:A:AB:56:*:X",          // six choices
+        "CP3:A:AB:51:*:X",          // one choice
+        "CP3:A:AD:53:*:X",          // the key outside the question's three bubbles
+        "CP4:A:AB:55:*:X",          // shuffled, but no orders
     };
     for (const char* text : cases) EXPECT_FALSE(DecodeSheetCode(text)) << text;
 }

@@ -1,4 +1,6 @@
 // The terminal's keys as the program's keyboard codes.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
@@ -45,6 +47,26 @@ TEST(TerminalKeys, CursesKeysBecomeKeyboardCodes) {
         {"a character code page 437 lacks", 0x20AC, false, none},
     };
     for (const auto& c : cases) EXPECT_EQ(translateCursesKey(c.code, c.function), c.bytes) << c.what;
+}
+
+TEST(TerminalKeys, CommonSequencesOfEditingKeysAreKnownWhateverTheTerminal) {
+    const struct {
+        const char* bytes;
+        std::string key;
+    } cases[] = {
+        {"\x1b[1~", key::extended(71)}, {"\x1b[7~", key::extended(71)}, {"\x1b[H", key::extended(71)},
+        {"\x1bOH", key::extended(71)},  {"\x1b[4~", key::extended(79)}, {"\x1b[8~", key::extended(79)},
+        {"\x1b[F", key::extended(79)},  {"\x1bOF", key::extended(79)},  {"\x1b[2~", key::extended(82)},
+        {"\x1b[3~", key::extended(83)}, {"\x1b[5~", key::extended(73)}, {"\x1b[6~", key::extended(81)},
+        {"\x1b[A", key::extended(72)},  {"\x1bOB", key::extended(80)},
+    };
+    const auto& table = CommonKeySequences();
+    for (const auto& c : cases) {
+        auto found = std::find_if(table.begin(), table.end(),
+                                  [&](const KeySequence& k) { return std::string(k.bytes) == c.bytes; });
+        ASSERT_NE(found, table.end()) << c.bytes + 1;
+        EXPECT_EQ(translateCursesKey(found->code, true), c.key) << c.bytes + 1;
+    }
 }
 
 TEST(TerminalChoice, UnknownTerminalsFallBackToACloseOne) {

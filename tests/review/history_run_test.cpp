@@ -1,5 +1,6 @@
 // A review test writing its answers to the review history: the time each
-// took on the test's own clock, the key given, and the rating that follows.
+// took on the test's own clock, the key given, and the rating that follows;
+// and the review of the wrong answers writing its own, marked as such.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -18,7 +19,7 @@ TEST(RunReviewTest, WritesEveryAnswerWithItsTimeAndRating) {
     h.run.history = &history;
     h.run.questionKeys = questionKeys(h.dir.read("alg.que"), h.dir.read("alg.ans"));
 
-    h.keys.typeAt(1.0, "c");   // record 2 right after 1 s of 30: Easy
+    h.keys.typeAt(1.0, "c");   // record 2 right after 1 s of 30: Good, never Easy
     h.keys.typeAt(3.0, "b");   // record 3, shown at 2 s after the pause: wrong
     h.keys.typeAt(32.0, "b");  // record 1, shown at 4 s: right in the last tenth, Hard
     // record 4, shown at 33 s, runs out of time; the results wait for a key
@@ -30,7 +31,7 @@ TEST(RunReviewTest, WritesEveryAnswerWithItsTimeAndRating) {
     std::vector<LoggedAnswer> log;
     store.forEachAnswer("", [&](const LoggedAnswer& a) { log.push_back(a); });
     const struct { int record; const char* choice; bool right; double seconds; int rating; } expected[] = {
-        {2, "C", true, 1, 4}, {3, "B", false, 1, 1}, {1, "B", true, 28, 2}, {4, "", false, 30, 1},
+        {2, "C", true, 1, 3}, {3, "B", false, 1, 1}, {1, "B", true, 28, 2}, {4, "", false, 30, 1},
     };
     ASSERT_EQ(log.size(), 4u);
     for (size_t i = 0; i < log.size(); ++i) {
@@ -44,5 +45,46 @@ TEST(RunReviewTest, WritesEveryAnswerWithItsTimeAndRating) {
         EXPECT_EQ(log[i].rating, expected[i].rating) << i;
         EXPECT_EQ(a.student, "Ann Lee");
         EXPECT_EQ(a.subject, "alg");
+        EXPECT_FALSE(a.review);
     }
+}
+
+TEST(RunReviewTest, TheReviewOfWrongAnswersIsRecordedAsSuch) {
+    Harness h;
+    OpenSubject(h, "alg", {2, 3});
+    h.run.questionOrder[1] = 1;
+    h.run.questionOrder[2] = 2;
+    h.run.questionsWanted = 2;
+    ReviewHistory history("certprep.db", [] { return 1.8e9; }, 0.9);
+    h.run.history = &history;
+    h.run.questionKeys = questionKeys(h.dir.read("alg.que"), h.dir.read("alg.ans"));
+    h.keys.typeAt(1.0, "b");  // record 1 right
+    h.keys.typeAt(3.0, "a");  // record 2 wrong
+    h.keys.typeAt(5.0, " ");  // past the results
+    h.keys.typeAt(7.0, "c");  // record 2 right in the review, 2 s after it showed
+    EXPECT_EQ(RunReviewTest(h.run), Step::SubjectSelection) << h.screen.dump();
+    ASSERT_EQ(history.report(), "");
+
+    HistoryStore store;
+    ASSERT_TRUE(store.open("certprep.db", true)) << store.problem();
+    std::vector<LoggedAnswer> log;
+    store.forEachAnswer("", [&](const LoggedAnswer& a) { log.push_back(a); });
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_FALSE(log[1].given.review);
+    const GivenAnswer& again = log[2].given;
+    EXPECT_TRUE(again.review);
+    EXPECT_EQ(again.question.record, 2);
+    EXPECT_EQ(again.choice, "C");
+    EXPECT_TRUE(again.right);
+    EXPECT_NEAR(again.secondsTaken, 2, 0.1);
+    EXPECT_EQ(again.secondsAllowed, 120);
+    EXPECT_EQ(log[2].rating, 3);
+    // A same-day review for the scheduler: Again, then Good minutes later.
+    auto rows = store.memoryOf("ann lee", "alg");
+    ASSERT_TRUE(rows && rows->size() == 2u);
+    const MemoryRow& two = (*rows)[0].record == 2 ? (*rows)[0] : (*rows)[1];
+    EXPECT_EQ(two.answers, 2);
+    EXPECT_EQ(two.lapses, 1);
+    EXPECT_DOUBLE_EQ(two.memory.stability,
+                     fsrs::nextState(fsrs::firstState(fsrs::Rating::Again), 0, fsrs::Rating::Good).stability);
 }

@@ -118,6 +118,36 @@ TEST(RunReviewTest, AKeyTypedDuringThePauseOnlyEndsIt) {
     EXPECT_NEAR(h.clock.monotonicSeconds(), 32.5, 0.01);
 }
 
+TEST(RunReviewTest, EscapeDuringTheVerdictsPauseLeavesOnceTheAnswerCounts) {
+    // In the test: record 2 answered wrong, Escape 300 ms into its pause.
+    Harness h;
+    ThreeQuestions(h);
+    h.keys.typeAt(1.0, "a");
+    h.keys.typeAt(1.3, "\x1b");
+    ASSERT_EQ(RunReviewTest(h.run), Step::MainMenu) << h.screen.dump();
+    EXPECT_EQ(h.screen.text(14, 23, 10), "A is Wrong");
+    EXPECT_EQ(h.dir.read("alg.wrg"), std::string("\x02\x00\x01\x00", 4));
+    EXPECT_EQ(h.dir.read("test.sco"), "");
+    EXPECT_NEAR(h.clock.monotonicSeconds(), 1.3, 0.01);
+
+    // In the review of the wrong answers: during the verdict's pause, and
+    // during the pause that points at the right answer.
+    for (double at : {9.2, 10.5}) {
+        Harness r;
+        ThreeQuestions(r);
+        r.keys.typeAt(1.0, "a");
+        r.keys.typeAt(3.0, "c");
+        r.keys.typeAt(5.0, "b");
+        r.keys.typeAt(7.0, " ");
+        r.keys.typeAt(9.0, "d");  // record 2 asked again, wrong again
+        r.keys.typeAt(at, "\x1b");
+        ASSERT_EQ(RunReviewTest(r.run), Step::MainMenu) << at << "\n" << r.screen.dump();
+        EXPECT_NEAR(r.clock.monotonicSeconds(), at, 0.01);
+        EXPECT_EQ(r.dir.read("test.sco").size(), 54u);
+        EXPECT_TRUE(r.dir.exists("alg.wrg")) << at;
+    }
+}
+
 TEST(RunReviewTest, AsksOnlyWholePositionsOfTheCount) {
     const struct {
         float questionsWanted;

@@ -291,3 +291,58 @@ TEST(PrepareTest, PracticeTakesTheOrderFromTheHistory) {
     EXPECT_EQ(t.run.questionKeys.size(), 6u);
     EXPECT_TRUE(IsPermutation(t.run, 6));
 }
+
+TEST(PrepareTest, PracticeOffersWhatIsDueAndTodaysNewQuestions) {
+    const double now = 1.8e9 + 1800;  // 08:30 UTC: the answers below lie on this day in any zone
+    // Two days ago 5 was wrong and 2 and 4 right; ten minutes ago Kim saw 7
+    // and 8 for the first time.
+    auto history = [&](Harness& h) {
+        WriteQuestions(h, "alg", 12);
+        h.run.chosenFile = "alg";
+        const auto keys = questionKeys(h.dir.read("alg.que"), h.dir.read("alg.ans"));
+        HistoryStore store;
+        ASSERT_TRUE(store.open("certprep.db")) << store.problem();
+        const struct { const char* student; int record; bool right; double at; } answers[] = {
+            {"Ann Lee", 5, false, now - 2 * 86400}, {"Ann Lee", 2, true, now - 2 * 86400},
+            {"Ann Lee", 4, true, now - 2 * 86400},  {"Ann Lee", 7, true, now - 600},
+            {"Ann Lee", 8, true, now - 600},        {"Kim", 7, true, now - 600},
+            {"Kim", 8, true, now - 600},
+        };
+        for (const auto& a : answers) {
+            GivenAnswer given;
+            given.student = a.student;
+            given.subject = "alg";
+            given.question = keys[static_cast<size_t>(a.record - 1)];
+            given.answeredAt = a.at;
+            given.right = a.right;
+            given.secondsTaken = 5;
+            given.secondsAllowed = 30;
+            ASSERT_TRUE(store.recordAnswer(given, 0.9)) << store.problem();
+        }
+    };
+    const struct { const char* student; int newPerDay; const char* countLine; float session; } cases[] = {
+        // 5 is due; 12 less the 5 seen leaves 7 new, of which today allows...
+        {"Ann Lee", 10, "Press <RETURN> for all 8 questions", 8},  // ...8 more, and 7 are left
+        {"ann lee", 5, "Press <RETURN> for all 4 questions", 4},   // ...3 more
+        {"Ann Lee", 2, "Press <RETURN> for all 1 questions", 1},   // ...none
+        // Nothing due for Kim and no new ones left today: the whole subject.
+        {"Kim", 2, "Press <RETURN> for all 12 questions", 12},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        history(h);
+        ReviewHistory reviewHistory("certprep.db", [&] { return now; }, 0.9, c.newPerDay);
+        h.run.history = &reviewHistory;
+        h.run.practiceMode = true;
+        h.keys.type(std::string(c.student) + "\r");
+        EXPECT_THROW(PrepareTest(h.run), ScriptExhausted);
+        EXPECT_EQ(h.screen.row(21), std::string(14, ' ') + c.countLine) << c.student << " " << c.newPerDay;
+        // Enter takes that many, in practice order: the due question first.
+        h.keys.type(std::string(c.student) + "\r\r\r");
+        h.run.closeSubjectFiles();
+        ASSERT_EQ(PrepareTest(h.run), Step::RunReviewTest) << h.screen.dump();
+        EXPECT_EQ(h.run.questionsWanted, c.session) << c.student << " " << c.newPerDay;
+        if (c.student[0] != 'K') EXPECT_EQ(h.run.questionOrder[1], 5) << c.newPerDay;
+        EXPECT_EQ(reviewHistory.report(), "");
+    }
+}

@@ -184,6 +184,7 @@ TEST(StartEditor, RunsTheCompanionAfterClosingEveryFile) {
         ADD_FAILURE() << "nothing was started";
     } catch (const ProgramStarted& started) {
         EXPECT_EQ(started.path, h.dir.path() + "/bin/certprep-edit");
+        EXPECT_EQ(started.arguments, std::vector<std::string>{"--return-to-certprep"});
     }
     EXPECT_FALSE(h.run.scoreFile.isOpen());
     EXPECT_FALSE(h.run.questionFile.isOpen());

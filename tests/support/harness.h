@@ -21,8 +21,10 @@ struct ScriptExhausted : std::logic_error {
 
 // Thrown by the scripted device in place of starting another program.
 struct ProgramStarted : std::runtime_error {
-    explicit ProgramStarted(const std::string& p) : std::runtime_error("program started: " + p), path(p) {}
+    ProgramStarted(const std::string& p, const std::vector<std::string>& a)
+        : std::runtime_error("program started: " + p), path(p), arguments(a) {}
     std::string path;
+    std::vector<std::string> arguments;
 };
 
 class ScriptedKeys : public Device {
@@ -40,7 +42,9 @@ public:
     void awaitKey(Keyboard& keys, double seconds) override;
     void beep() override { ++beeps; }
     void tone(int frequency, int ticks) override { tones.push_back({frequency, ticks}); }
-    void runProgram(const std::string& path) override { throw ProgramStarted(path); }
+    void runProgram(const std::string& path, const std::vector<std::string>& arguments) override {
+        throw ProgramStarted(path, arguments);
+    }
 
     int beeps = 0;
     int presents = 0;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -159,6 +160,16 @@ void Tmux::sendKeys(const std::vector<std::string>& keys) {
 }
 
 void Tmux::type(std::string_view text) { tmux({"send-keys", "-t", kTarget, "-l", std::string(text)}); }
+
+void Tmux::sendBytes(std::string_view bytes) {
+    std::vector<std::string> args{"send-keys", "-t", kTarget, "-H"};
+    char hex[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        args.push_back(hex);
+    }
+    tmux(args);
+}
 
 std::string Tmux::screen() {
     std::string text = tmux({"capture-pane", "-p", "-t", kTarget});

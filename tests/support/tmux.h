@@ -53,6 +53,8 @@ public:
     void sendKey(const std::string& key) { sendKeys({key}); }
     // Text typed literally, character by character.
     void type(std::string_view text);
+    // Bytes as a terminal would send them, escape sequences included.
+    void sendBytes(std::string_view bytes);
 
     // The visible screen: one line per row, trailing blanks removed.
     std::string screen();

@@ -32,13 +32,13 @@ public:
 
     ImportResult read(std::string_view text) {
         LineReader lines(text);
-        for (std::string_view line; lines.next(line);) take(lines.number(), trimBlanks(line));
+        for (std::string_view line; lines.next(line);) take(lines.number(), trimBlanks(line), isIndented(line));
         if (open_) unfinished();
         return std::move(result_);
     }
 
 private:
-    void take(int number, const std::string& line) {
+    void take(int number, const std::string& line, bool indented) {
         if (line.empty()) return;
         std::string rest;
         if (isAnswerLine(line, &rest)) {
@@ -58,6 +58,8 @@ private:
             source_ = SourceQuestion();
             source_.line = number;
             open_ = true;
+        } else if (indented) {
+            source_.preformatted = true;   // a question's later lines indented are code
         }
         source_.text.push_back(line);
     }

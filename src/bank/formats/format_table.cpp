@@ -76,6 +76,9 @@ BankFormat sniffFormat(std::string_view text) {
         size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        // Notepad ends its lines in CR LF: an answers block opened at the end
+        // of a line is GIFT whatever ends that line.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++lines;
         if (startsLineWith(line, "ANSWER:")) ++answers;
         if (startsLineWith(line, "::") && line.find("::", line.find("::") + 2) != std::string_view::npos) ++titles;
@@ -126,6 +129,10 @@ std::vector<std::string> splitLines(std::string_view text) {
         text.remove_prefix(end + 1);
     }
     return lines;
+}
+
+void addOnce(std::vector<std::string>& list, const std::string& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
 std::string reasonText(const Diagnostic& d) {

@@ -64,7 +64,15 @@ struct ImportResult {
     std::optional<Diagnostic> unreadable;
     size_t overflow = 0;                // questions that would fit but find no room
     size_t room = static_cast<size_t>(-1);
+    // Said once in the summary, not per question: columns of a table that
+    // were passed over ("\"Category\"", "7 (after the answer)"), and notes
+    // on how the file was read.
+    std::vector<std::string> passedOver;
+    std::vector<std::string> notes;
 };
+
+// Adds `item` unless it is there already.
+void addOnce(std::vector<std::string>& list, const std::string& item);
 
 ImportResult importAiken(std::string_view text, const ImportSettings& settings = {});
 ImportResult importGift(std::string_view text, const ImportSettings& settings = {});

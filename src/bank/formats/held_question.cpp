@@ -2,6 +2,7 @@
 #include "bank/formats/held_question.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/code_page.h"
 #include "platform/cp437.h"
@@ -15,8 +16,10 @@ constexpr size_t kTextLines = 3;
 // pages have none of them; their plain forms mean the same.
 const char* plainFormOf(char32_t c) {
     switch (c) {
-        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return "'";
-        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return "\"";
+        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x2039: case 0x203A: return "'";
+        // Guillemets are the quotes of Russian, French and Greek text, and
+        // code page 866 has none.
+        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: case 0x00AB: case 0x00BB: return "\"";
         case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return "-";
         case 0x2026: return "...";
         default: return nullptr;
@@ -39,7 +42,50 @@ std::optional<std::string> convertedLine(const std::string& utf8, const std::str
     return text;
 }
 
+// The choices without the letters they carry ("a) ", "B.", "C)1"), when
+// each carries a letter of its own and together they are the first
+// letters of the alphabet, in order or not (a bank that shuffled its
+// choices after lettering them); else as they are, since one letter alone
+// is more likely text ("A. Lincoln").
+std::vector<std::string> withoutOwnLabels(const std::vector<std::string>& choices) {
+    if (choices.size() < 2) return choices;
+    std::vector<std::string> plain;
+    std::string seen;
+    char mark = 0;
+    for (const std::string& choice : choices) {
+        std::string text = trimBlanks(choice);
+        char letter = text.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        bool own = text.size() >= 2 && letter >= 'A' && letter < 'A' + static_cast<char>(choices.size()) &&
+                   seen.find(letter) == std::string::npos && (text[1] == ')' || text[1] == '.') &&
+                   (mark == 0 || text[1] == mark);
+        if (!own) return choices;
+        seen += letter;
+        mark = text[1];
+        plain.push_back(trimBlanks(std::string_view(text).substr(2)));
+    }
+    return plain;
+}
+
+// The question's lines as stored: each author's line wrapped on its own,
+// or the whole reflowed when only that fits.
+std::vector<std::string> storedLines(const SourceQuestion& source, std::vector<std::string>& reasons) {
+    std::vector<std::string> lines, parts;
+    for (const std::string& part : source.text) {
+        auto text = convertedLine(part, "question text", reasons);
+        if (!text) continue;
+        parts.push_back(trimBlanks(*text));
+        for (std::string& line : wrapText(parts.back(), QuestionRecord::kLineWidth)) lines.push_back(std::move(line));
+    }
+    if (lines.size() <= kTextLines || source.preformatted) return lines;
+    std::string paragraph;
+    for (const std::string& part : parts)
+        if (!part.empty()) paragraph += (paragraph.empty() ? "" : " ") + part;
+    return wrapText(paragraph, QuestionRecord::kLineWidth);
+}
+
 }  // namespace
+
+bool isIndented(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
 
 std::string trimBlanks(std::string_view text) {
     size_t begin = 0, end = text.size();
@@ -106,25 +152,19 @@ std::optional<std::string> toBankText(const std::string& source, std::string* re
 HeldQuestion holdQuestion(const SourceQuestion& source) {
     HeldQuestion result;
     auto& reasons = result.reasons;
-    std::vector<std::string> lines;
-    for (const std::string& part : source.text) {
-        auto text = convertedLine(part, "question text", reasons);
-        if (!text) continue;
-        for (std::string& line : wrapText(trimBlanks(*text), QuestionRecord::kLineWidth))
-            lines.push_back(std::move(line));
-    }
+    std::vector<std::string> lines = storedLines(source, reasons);
+    const std::vector<std::string> choices = withoutOwnLabels(source.choices);
     if (lines.empty() && reasons.empty()) reasons.push_back("the question has no text");
     if (lines.size() > kTextLines)
         reasons.push_back("question text longer than three lines (" + std::to_string(lines.size()) + " lines of " +
                           std::to_string(QuestionRecord::kLineWidth) + ")");
-    if (source.choices.size() < 2) reasons.push_back("fewer than two choices");
-    if (source.choices.size() > kMaxChoices)
-        reasons.push_back("more than five choices (" + std::to_string(source.choices.size()) + ")");
+    if (choices.size() < 2) reasons.push_back("fewer than two choices");
+    if (choices.size() > kMaxChoices) reasons.push_back("more than five choices (" + std::to_string(choices.size()) + ")");
     BankQuestion bank;
     for (size_t k = 0; k < lines.size() && k < kTextLines; ++k) bank.question.textLine(static_cast<int>(k + 1)) = lines[k];
-    for (size_t k = 0; k < source.choices.size() && k < kMaxChoices; ++k) {
+    for (size_t k = 0; k < choices.size() && k < kMaxChoices; ++k) {
         std::string what = std::string("choice ") + letterOf(k);
-        auto choice = convertedLine(source.choices[k], what, reasons);
+        auto choice = convertedLine(choices[k], what, reasons);
         if (!choice) continue;
         std::string text = trimBlanks(*choice);
         if (text.empty()) {
@@ -141,7 +181,7 @@ HeldQuestion holdQuestion(const SourceQuestion& source) {
     if (source.right.empty()) reasons.push_back("no right answer");
     if (source.right.size() > 1) reasons.push_back("more than one right answer");
     int right = source.right.empty() ? 0 : source.right.front();
-    if (source.right.size() == 1 && (right < 1 || right > static_cast<int>(source.choices.size())))
+    if (source.right.size() == 1 && (right < 1 || right > static_cast<int>(choices.size())))
         reasons.push_back("the right answer names no choice");
     if (!reasons.empty()) return result;
     bank.answer.correctChoice = static_cast<std::int16_t>(right);

@@ -19,6 +19,9 @@ struct SourceQuestion {
     std::vector<bool> preformatted;    // which of them are code, kept with their indentation
     std::vector<std::string> choices;
     std::vector<int> right;            // 1-based indices of the choices marked right
+    // Lines indented as code or preformatted text: the author's breaks are
+    // part of the meaning and are never reflowed.
+    bool preformatted = false;
 };
 
 struct HeldQuestion {
@@ -26,10 +29,19 @@ struct HeldQuestion {
     std::vector<std::string> reasons;  // every reason it cannot be held, when it is not
 };
 
+// The author's line breaks are kept when the text fits with them, and the
+// text is reflowed as one paragraph when it fits only without them (text
+// pasted from a page with hard breaks), unless it is preformatted. Choices
+// that all carry their own letters in order ("a) ...", "b) ...") lose them,
+// since the record puts its own in front.
 HeldQuestion holdQuestion(const SourceQuestion& source);
 // The same up to the limits of a long question: one that does not fit its
 // records is held with its whole text beside the leading part they keep.
 HeldQuestion holdLongQuestion(const SourceQuestion& source);
+
+// Whether a line of text starts with a blank or a tab: code and
+// preformatted text do, prose hardly ever.
+bool isIndented(std::string_view line);
 
 // UTF-8 text in the stored code page: tabs become blanks, typographic
 // quotes, dashes and the ellipsis their ASCII forms where the code page

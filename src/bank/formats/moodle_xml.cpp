@@ -77,6 +77,7 @@ std::vector<std::string> plainLines(const std::string& text) {
 struct Text {
     std::vector<std::string> lines;
     int images = 0;
+    bool preformatted = false;
 };
 
 // An element with a format attribute and a <text>: plain text keeps the
@@ -90,6 +91,8 @@ Text textOf(const xmlNode* holder) {
     std::string format = lowered(attribute(holder, "format"));
     if (format == "plain_text" || format == "markdown") {
         t.lines = plainLines(raw);
+        auto raws = splitLines(raw);
+        for (size_t k = 1; k < raws.size(); ++k) t.preformatted = t.preformatted || isIndented(raws[k]);
         return t;
     }
     HtmlText html = htmlToText(raw);
@@ -124,6 +127,121 @@ std::string kindName(const std::string& type) {
     return type;
 }
 
+// The content of embedded files and pictures (<file> and Moodle 1.9's
+// <image_base64>) left out of the text before the parser sees it: they
+// are base64 that is never imported, and one picture of a few megabytes
+// would pass the parser's limit for a text node and hold it whole. The
+// elements themselves stay, empty, so pictures are still counted, and
+// line ends inside stay too, so every line keeps its number. CDATA and
+// comments are passed whole: a "<file" there is text.
+class EmbeddedFileSkipper {
+public:
+    void feed(std::string_view piece, bool last, std::string& out) {
+        std::string text = std::move(held_);
+        held_.clear();
+        text.append(piece);
+        size_t i = 0;
+        while (i < text.size()) {
+            if (state_ == State::Markup) i = markup(text, i, last, out);
+            else if (state_ == State::Skip) i = skip(text, i, last, out);
+            else i = passUntil(text, i, state_ == State::Cdata ? "]]>" : "-->", last, out);
+            if (!held_.empty()) return;
+        }
+    }
+
+private:
+    enum class State { Markup, Cdata, Comment, Skip };
+
+    static bool startsWith(std::string_view text, size_t at, std::string_view s) { return text.substr(at, s.size()) == s; }
+    // Whether the text from `at` to its end could still grow into `s`.
+    static bool couldBe(std::string_view text, size_t at, std::string_view s) {
+        return text.size() - at < s.size() && s.substr(0, text.size() - at) == text.substr(at);
+    }
+
+    size_t hold(std::string_view text, size_t at) {
+        held_.assign(text.substr(at));
+        return text.size();
+    }
+
+    size_t markup(std::string_view text, size_t i, bool last, std::string& out) {
+        size_t lt = text.find('<', i);
+        out.append(text.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i));
+        if (lt == std::string_view::npos) return text.size();
+        static constexpr std::string_view kFile = "<file", kImage = "<image_base64";
+        if (!last && (couldBe(text, lt, "<![CDATA[") || couldBe(text, lt, "<!--") || couldBe(text, lt, "<file ") ||
+                      couldBe(text, lt, "<image_base64 ")))
+            return hold(text, lt);
+        if (startsWith(text, lt, "<![CDATA[")) return enter(State::Cdata, text, lt, 9, out);
+        if (startsWith(text, lt, "<!--")) return enter(State::Comment, text, lt, 4, out);
+        for (std::string_view name : {kFile, kImage}) {
+            size_t after = lt + name.size();
+            if (!startsWith(text, lt, name) || after >= text.size() ||
+                std::string_view(" \t\r\n>/").find(text[after]) == std::string_view::npos)
+                continue;
+            size_t end = tagEnd(text, after);
+            if (end == std::string_view::npos) return last ? (out.append(text.substr(lt)), text.size()) : hold(text, lt);
+            out.append(text.substr(lt, end + 1 - lt));
+            if (text[end - 1] != '/') {
+                state_ = State::Skip;
+                closing_ = "</" + std::string(name.substr(1));
+            }
+            return end + 1;
+        }
+        out += '<';
+        return lt + 1;
+    }
+
+    size_t enter(State state, std::string_view text, size_t at, size_t length, std::string& out) {
+        out.append(text.substr(at, length));
+        state_ = state;
+        return at + length;
+    }
+
+    // The '>' that ends a tag, outside quoted attribute values.
+    static size_t tagEnd(std::string_view text, size_t from) {
+        char quote = 0;
+        for (size_t k = from; k < text.size(); ++k) {
+            if (quote) quote = text[k] == quote ? 0 : quote;
+            else if (text[k] == '"' || text[k] == '\'') quote = text[k];
+            else if (text[k] == '>') return k;
+        }
+        return std::string_view::npos;
+    }
+
+    size_t passUntil(std::string_view text, size_t i, std::string_view end, bool last, std::string& out) {
+        size_t at = text.find(end, i);
+        if (at != std::string_view::npos) {
+            out.append(text.substr(i, at + end.size() - i));
+            state_ = State::Markup;
+            return at + end.size();
+        }
+        size_t keep = last ? 0 : std::min(text.size() - i, end.size() - 1);
+        out.append(text.substr(i, text.size() - keep - i));
+        return keep ? hold(text, text.size() - keep) : text.size();
+    }
+
+    size_t skip(std::string_view text, size_t i, bool last, std::string& out) {
+        size_t at = text.find(closing_, i);
+        size_t stop = at == std::string_view::npos ? text.size() : at;
+        if (at == std::string_view::npos && !last) {
+            size_t lt = text.rfind('<');
+            if (lt != std::string_view::npos && lt >= i && couldBe(text, lt, closing_)) stop = lt;
+        }
+        out.append(static_cast<size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                                  text.begin() + static_cast<std::ptrdiff_t>(stop), '\n')),
+                   '\n');
+        if (at != std::string_view::npos) {
+            state_ = State::Markup;
+            return at;
+        }
+        return stop < text.size() ? hold(text, stop) : text.size();
+    }
+
+    State state_ = State::Markup;
+    std::string held_;
+    std::string closing_;
+};
+
 // Hands libxml2 the text as the pieces come. Each read is filled as far as
 // it asks, whatever the pieces' size: the parser's reports past the end of
 // the quiz depend on where its reads end, and so stay the same as for the
@@ -134,6 +252,7 @@ struct PieceInput {
     size_t at = 0;
     bool ended = false;
     bool any = false;   // whether the text held anything at all
+    EmbeddedFileSkipper skipper;
 
     static int read(void* context, char* into, int wanted) {
         auto* self = static_cast<PieceInput*>(context);
@@ -144,8 +263,10 @@ struct PieceInput {
                 if (self->ended) break;
                 self->buffer.clear();
                 self->at = 0;
-                self->ended = !self->pieces(self->buffer);
-                self->any = self->any || !self->buffer.empty();
+                std::string raw;
+                self->ended = !self->pieces(raw);
+                self->any = self->any || !raw.empty();
+                self->skipper.feed(raw, self->ended, self->buffer);
                 continue;
             }
             size_t count = std::min(self->buffer.size() - self->at, asked - given);
@@ -164,7 +285,7 @@ public:
     }
 
     ImportResult read(const TextPieces& pieces) {
-        PieceInput input{pieces, {}, 0, false, false};
+        PieceInput input{pieces, {}, 0, false, false, {}};
         LibxmlQuiet quiet;
         // The text comes decoded already, in the encoding the user named or
         // the file showed, so a declaration in it must not decode it again.
@@ -275,6 +396,7 @@ private:
         SourceQuestion source;
         source.line = line;
         source.text = text.lines;
+        source.preformatted = text.preformatted;
         int images = text.images;
         int k = 0;
         std::vector<std::pair<int, double>> fractions;
@@ -305,7 +427,8 @@ private:
         if (images > 0)
             result_.warnings.push_back({line, std::to_string(images) + (images == 1 ? " image or file" : " images or files") +
                                                   " left out"});
-        addQuestion(result_, source, isTrue(contentOf(child(question, "shuffleanswers"))));
+        // True comes before false wherever a true/false question is shown.
+        addQuestion(result_, source, type != "truefalse" && isTrue(contentOf(child(question, "shuffleanswers"))));
     }
 
     ImportResult result_;

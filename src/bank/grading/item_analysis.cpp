@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "bank/grading/judge.h"
@@ -32,6 +33,36 @@ namespace {
 char bankLetter(const std::string& order, char printed) {
     if (printed < 'A' || printed > 'E' || static_cast<size_t>(printed - 'A') >= order.size()) return printed;
     return order[static_cast<size_t>(printed - 'A')];
+}
+
+// The bank's letter a sheet marked for item `item`, or 0.
+char bankPick(const GradedSheet& sheet, int item) {
+    for (size_t q = 0; q < sheet.item.size() && q < sheet.answers.size(); ++q) {
+        if (sheet.item[q] != item) continue;
+        char given = sheet.answers[q];
+        if (given < 'A' || given > 'E') return 0;
+        return q < sheet.choiceOrder.size() ? bankLetter(sheet.choiceOrder[q], given) : given;
+    }
+    return 0;
+}
+
+// The strong group is the top 27 % of the sheets that held the item, as
+// item analysis has long taken it.
+void flagItem(ItemStats& stats, const std::vector<const GradedSheet*>& sheets, std::vector<int> holders,
+              const std::vector<int>& totals, int item) {
+    if (stats.answered < kSheetsForFlags || stats.rightLetter < 'A' || stats.rightLetter > 'E') return;
+    std::stable_sort(holders.begin(), holders.end(), [&](int a, int b) { return totals[a] > totals[b]; });
+    size_t strong = std::max<size_t>(2, static_cast<size_t>(std::ceil(holders.size() * 0.27)));
+    std::array<int, 5> strongPicks{};
+    for (size_t k = 0; k < strong && k < holders.size(); ++k)
+        if (char c = bankPick(*sheets[holders[k]], item)) ++strongPicks[c - 'A'];
+    int keyPicks = strongPicks[stats.rightLetter - 'A'];
+    for (int c = 0; c < 5; ++c)
+        if (c != stats.rightLetter - 'A' && strongPicks[c] > keyPicks &&
+            (!stats.strongerChoice || strongPicks[c] > strongPicks[stats.strongerChoice - 'A']))
+            stats.strongerChoice = static_cast<char>('A' + c);
+    for (int c = 0; c < stats.choices && c < 5; ++c)
+        if (c != stats.rightLetter - 'A' && stats.picked[c] == 0) stats.unchosen += static_cast<char>('A' + c);
 }
 
 TestAnalysis analyseOne(const std::vector<const GradedSheet*>& sheets) {
@@ -66,6 +97,9 @@ TestAnalysis analyseOne(const std::vector<const GradedSheet*>& sheets) {
                 key = bankLetter(sheet.choiceOrder[q], key);
             }
             stats.rightLetter = stats.answered == 0 || stats.rightLetter == key ? key : 0;
+            stats.numberIn.emplace(sheet.version, static_cast<int>(q) + 1);
+            if (q < sheet.choiceOrder.size()) stats.orderIn.emplace(sheet.version, sheet.choiceOrder[q]);
+            if (q < sheet.choices.size()) stats.choices = sheet.choices[q];
             ++stats.answered;
             holders[i].push_back(static_cast<int>(s));
             if (given >= 'A' && given <= 'E') ++stats.picked[given - 'A'];
@@ -78,9 +112,13 @@ TestAnalysis analyseOne(const std::vector<const GradedSheet*>& sheets) {
         ItemStats& stats = analysis.items[i];
         if (stats.answered == 0) continue;
         stats.difficulty = static_cast<double>(stats.right) / stats.answered;
+        stats.difficultyDefined = true;
         std::vector<int> score, total;
         for (int s : holders[i]) score.push_back(itemScores[i][s]), total.push_back(totals[s]);
         stats.discrimination = pointBiserial(score, total);
+        bool spread = std::adjacent_find(total.begin(), total.end(), std::not_equal_to<>()) != total.end();
+        stats.discriminationDefined = stats.right > 0 && stats.right < stats.answered && spread;
+        flagItem(stats, sheets, holders[i], totals, i + 1);
     }
     analysis.scoreCounts.assign(analysis.questions + 1, 0);
     double sum = 0;
@@ -101,4 +139,45 @@ std::vector<TestAnalysis> analyseTests(const std::vector<GradedSheet>& sheets) {
     std::vector<TestAnalysis> result;
     for (const std::string& id : order) result.push_back(analyseOne(byTest[id]));
     return result;
+}
+
+void nameTest(TestAnalysis& analysis, const PaperRecord& record) {
+    analysis.title = record.title;
+    for (ItemStats& stats : analysis.items)
+        if (stats.item >= 1 && static_cast<size_t>(stats.item) <= record.items.size())
+            stats.text = record.items[static_cast<size_t>(stats.item - 1)].firstLine;
+    // Versions no sheet came from still have their numbers and letters.
+    for (const SheetCode& code : record.versions) {
+        for (size_t q = 0; q < code.item.size(); ++q) {
+            int i = code.item[q] - 1;
+            if (i < 0 || static_cast<size_t>(i) >= analysis.items.size()) continue;
+            ItemStats& stats = analysis.items[static_cast<size_t>(i)];
+            stats.numberIn.emplace(code.version, static_cast<int>(q) + 1);
+            if (q < code.choiceOrder.size()) stats.orderIn.emplace(code.version, code.choiceOrder[q]);
+            if (q < code.choices.size()) stats.choices = code.choices[q];
+        }
+    }
+}
+
+ItemView viewIn(const ItemStats& stats, char version) {
+    ItemView v;
+    auto number = stats.numberIn.find(version);
+    v.known = number != stats.numberIn.end();
+    v.number = v.known ? number->second : stats.item;
+    std::string order = "ABCDE";
+    if (auto o = stats.orderIn.find(version); v.known && o != stats.orderIn.end() && o->second.size() == 5)
+        order = o->second;
+    auto printed = [&](char bank) -> char {
+        auto at = order.find(bank);
+        return bank && at != std::string::npos ? static_cast<char>('A' + at) : 0;
+    };
+    for (int k = 0; k < 5; ++k) {
+        v.picked[k] = stats.picked[order[k] - 'A'];
+        v.has[k] = order[k] - 'A' < stats.choices;
+    }
+    v.key = printed(stats.rightLetter);
+    v.strongerChoice = printed(stats.strongerChoice);
+    for (char c : stats.unchosen) v.unchosen += printed(c);
+    std::sort(v.unchosen.begin(), v.unchosen.end());
+    return v;
 }

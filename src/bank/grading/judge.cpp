@@ -5,7 +5,9 @@
 
 double emptyLevel(const SheetDarkness& darkness) {
     std::vector<double> all;
-    for (const auto& q : darkness.questions) all.insert(all.end(), q.begin(), q.end());
+    for (const auto& q : darkness.questions)
+        for (double d : q)
+            if (d != kNoBubble) all.push_back(d);
     for (const auto& column : darkness.studentDigits) all.insert(all.end(), column.begin(), column.end());
     if (all.empty()) return 0;
     auto middle = all.begin() + all.size() / 2;

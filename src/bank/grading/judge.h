@@ -15,6 +15,10 @@ struct SheetDarkness {
     std::array<std::array<double, 10>, 8> studentDigits{};  // [column][digit 0..9]
 };
 
+// The darkness of a place where the sheet has no bubble: it judges as empty
+// and leaves the sheet's empty level alone.
+constexpr double kNoBubble = -1;
+
 enum class Mark { Empty, Faint, Filled };
 
 struct JudgedSheet {

@@ -236,7 +236,7 @@ SheetOutcome readSheet(const cv::Mat& grey) {
     cv::Matx33d h;
     if (!code) return {std::nullopt, "no readable code"};
     if (code->key.empty()) return {std::nullopt, "a code with no questions"};
-    layout = LayoutAnswerSheet(layout.paper, static_cast<int>(code->key.size()));
+    layout = LayoutAnswerSheet(layout.paper, static_cast<int>(code->key.size()), code->choices);
     h = transformFor(layout, marks);
 
     // Marks the size the layout gives them, or these were not the marks.
@@ -252,9 +252,11 @@ SheetOutcome readSheet(const cv::Mat& grey) {
 
     SheetReading reading{*code, layout, h, {}};
     reading.darkness.questions.resize(layout.questions.size());
+    // Where a question has no bubble, nothing is read: pencil there is no answer.
     for (size_t q = 0; q < layout.questions.size(); ++q)
         for (int c = 0; c < 5; ++c)
-            reading.darkness.questions[q][c] = bubbleDarkness(grey, h, layout.questions[q][c], light);
+            reading.darkness.questions[q][c] =
+                c < layout.choices[q] ? bubbleDarkness(grey, h, layout.questions[q][c], light) : kNoBubble;
     for (int col = 0; col < 8; ++col)
         for (int d = 0; d < 10; ++d)
             reading.darkness.studentDigits[col][d] = bubbleDarkness(grey, h, layout.studentDigits[col][d], light);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "bank/commands.h"
 #include "bank/formats/held_question.h"
@@ -16,7 +17,9 @@
 #include "files/replace_file.h"
 #include "files/subject_entries.h"
 #include "files/subject_list.h"
+#include "paper/paper_record.h"
 #include "paper/paper_size.h"
+#include "platform/code_page.h"
 #include "paper/written_printout.h"
 #include "pdf/printout_pdf.h"
 #include "platform/printer.h"
@@ -124,6 +127,31 @@ std::string versionStream(const PaperVersion& version) {
     return sink.bytes();
 }
 
+// What grading needs to name the test and its items, kept in the data
+// directory under the test's identity.
+bool keepRecord(const PaperPlan& plan, const std::vector<PaperDraw>& draws, const std::string& title,
+                std::ostream& out, std::ostream& err) {
+    PaperRecord record;
+    record.testId = plan.versions.front().code.testId;
+    record.title = storedCodePage().decode(title);
+    record.printed = todayText();
+    for (size_t k = 0; k < plan.items.size(); ++k) {
+        std::string first = storedCodePage().decode(trimmed(plan.items[k].question.textLine1));
+        record.items.push_back({draws[plan.sources[k].first].name, plan.sources[k].second, first});
+    }
+    for (const PaperVersion& v : plan.versions) record.versions.push_back(v.code);
+    std::string path = paperRecordPath(record.testId), problem;
+    std::error_code ec;
+    std::filesystem::create_directories(kPaperRecordFolder, ec);
+    if (!replaceFile(path, EncodePaperRecord(record), &problem)) {
+        err << "certprep-bank: the test's record " << path << " cannot be written (grading reports will lack "
+            << "its title and questions): " << shownText(problem) << "\n";
+        return false;
+    }
+    out << "wrote " << path << " (the questions, for grading)\n";
+    return true;
+}
+
 std::uint64_t clockSeed() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) % 1000000000ULL;
@@ -198,6 +226,7 @@ int runPaper(const PaperOptions& options, std::ostream& out, std::ostream& err) 
         version.code.testId = testId;
         std::string footer = *title + "   version " + version.code.version + "   " + todayText();
         parts.push_back({versionStream(version), footer, SheetPrint{version.code, *title}});
+        parts.back().versionPages = true;
         stream += parts.back().stream;
     }
 
@@ -217,7 +246,8 @@ int runPaper(const PaperOptions& options, std::ostream& out, std::ostream& err) 
             err << "certprep-bank: " << shownText(problem) << "\n";
     }
     if (!written) return kExitFailed;
+    bool kept = keepRecord(plan, loaded->draws, *title, out, err);
     out << "test " << testId << ": " << total << " questions, " << options.versions
         << (options.versions == 1 ? " version" : " versions") << ", seed " << seed << "\n";
-    return loaded->short_ || !paper.problem.empty() ? kExitProblems : kExitOk;
+    return loaded->short_ || !paper.problem.empty() || !kept ? kExitProblems : kExitOk;
 }

@@ -3,6 +3,7 @@
 // question in place, as on import.
 #include "bank/paper/paper_plan.h"
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -37,6 +38,14 @@ std::string lettersOf(const std::vector<int>& order) {
     std::string letters;
     for (int k : order) letters += static_cast<char>('A' + k);
     return letters;
+}
+
+// The bubbles a question needs: its choices up to the last that is not
+// blank, and never fewer than reach its right one.
+int choiceCount(const BankQuestion& q) {
+    int n = static_cast<int>(sourceChoicesOf(q.answer).size());
+    if (q.answer.correctChoice >= 1 && q.answer.correctChoice <= 5) n = std::max<int>(n, q.answer.correctChoice);
+    return std::clamp(n, 2, 5);
 }
 
 char keyLetter(const AnswerRecord& answer) {
@@ -87,9 +96,11 @@ BankQuestion withChoiceOrder(const BankQuestion& question, const std::vector<int
 PaperPlan planPaper(const std::vector<PaperDraw>& draws, int versions, bool shuffleChoices, std::uint64_t seed) {
     PaperRandom random(seed);
     PaperPlan plan;
-    for (const PaperDraw& d : draws)
-        for (size_t k : drawn(random, d.questions.size(), static_cast<size_t>(std::max(d.count, 0))))
-            plan.items.push_back(d.questions[k]);
+    for (size_t d = 0; d < draws.size(); ++d)
+        for (size_t k : drawn(random, draws[d].questions.size(), static_cast<size_t>(std::max(draws[d].count, 0)))) {
+            plan.items.push_back(draws[d].questions[k]);
+            plan.sources.emplace_back(d, static_cast<int>(k) + 1);
+        }
 
     const size_t n = plan.items.size();
     for (int v = 0; v < versions; ++v) {
@@ -106,9 +117,13 @@ PaperPlan planPaper(const std::vector<PaperDraw>& draws, int versions, bool shuf
                 version.code.choiceOrder.push_back(lettersOf(choices));
             }
             version.code.key += keyLetter(q.answer);
+            version.code.choices.push_back(choiceCount(q));
             version.code.item.push_back(static_cast<int>(item) + 1);
             version.questions.push_back(std::move(q));
         }
+        // A test of five-choice questions alone keeps the shorter code.
+        if (std::all_of(version.code.choices.begin(), version.code.choices.end(), [](int n) { return n == 5; }))
+            version.code.choices.clear();
         plan.versions.push_back(std::move(version));
     }
     return plan;

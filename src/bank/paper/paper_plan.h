@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/subject_pair.h"
@@ -24,6 +25,8 @@ struct PaperVersion {
 
 struct PaperPlan {
     std::vector<BankQuestion> items;       // the drawn questions, item 1 first
+    // Where each item comes from: the draw (subject) and its record number.
+    std::vector<std::pair<size_t, int>> sources;
     std::vector<PaperVersion> versions;    // A, B, ...
 };
 

@@ -108,6 +108,17 @@ std::string translateCursesKey(int code, bool isFunctionKey) {
     return "";
 }
 
+const std::vector<KeySequence>& CommonKeySequences() {
+    static const std::vector<KeySequence> table = {
+        {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME}, {"\x1b[H", KEY_HOME},  {"\x1bOH", KEY_HOME},
+        {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},  {"\x1b[F", KEY_END},   {"\x1bOF", KEY_END},
+        {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},   {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+        {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},  {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+        {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},  {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
+    };
+    return table;
+}
+
 TerminalDevice::TerminalDevice(std::string program) : program_(std::move(program)) { start(); }
 
 TerminalDevice::~TerminalDevice() { release(); }
@@ -123,6 +134,8 @@ void TerminalDevice::start() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    for (const KeySequence& k : CommonKeySequences())
+        if (key_defined(k.bytes) != k.code) define_key(k.bytes, k.code);
     sixteenColors_ = false;
     colors_ = has_colors();
     if (colors_) {
@@ -199,6 +212,7 @@ void TerminalDevice::showTooSmall() {
         mvaddnstr(row, 0, notice[row].c_str(), COLS);
     refresh();
     shownValid_ = false;
+    top_ = left_ = -1;
 }
 
 int MonochromeAttributes(int fg, int bg) {
@@ -213,6 +227,7 @@ int MonochromeAttributes(int fg, int bg) {
 
 void TerminalDevice::redrawAll() {
     shownValid_ = false;
+    top_ = left_ = -1;
     clearok(curscr, TRUE);
 }
 
@@ -220,6 +235,14 @@ void TerminalDevice::present(const Console& console) {
     if (!active_) return;
     last_ = &console;
     if (tooSmall()) return showTooSmall();
+    // A larger terminal shows the screen in its middle, the rest left in
+    // the terminal's own colours; exactly 80x25 puts it at the corner.
+    const int top = (LINES - Console::kRows) / 2, left = (COLS - Console::kColumns) / 2;
+    if (top != top_ || left != left_) {
+        top_ = top, left_ = left;
+        erase();
+        shownValid_ = false;
+    }
     for (int r = 1; r <= Console::kRows; ++r) {
         for (int c = 1; c <= Console::kColumns; ++c) {
             const Cell& cell = console.cell(r, c);
@@ -241,7 +264,7 @@ void TerminalDevice::present(const Console& console) {
             // The pair goes in its own argument: setcchar ignores one in `attr`.
             setcchar(&cc, text, attr, pair, nullptr);
             // The bottom-right cell answers ERR but is stored all the same.
-            mvadd_wch(r - 1, c - 1, &cc);
+            mvadd_wch(top + r - 1, left + c - 1, &cc);
         }
     }
     shownValid_ = true;
@@ -253,7 +276,7 @@ void TerminalDevice::present(const Console& console) {
     }
     if (cursorShown_) {
         int col = console.cursorColumn() > Console::kColumns ? Console::kColumns : console.cursorColumn();
-        move(console.cursorRow() - 1, col - 1);
+        move(top + console.cursorRow() - 1, left + col - 1);
     }
     refresh();
 }
@@ -322,9 +345,12 @@ void TerminalDevice::tone(int, int) {
     if (active_) ::beep();
 }
 
-void TerminalDevice::runProgram(const std::string& path) {
+void TerminalDevice::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
     release();
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
     // The start failed: take the terminal back so the run can go on.
     start();
 }

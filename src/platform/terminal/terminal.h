@@ -31,7 +31,7 @@ public:
     void awaitKey(Keyboard& keys, double seconds) override;
     void beep() override;
     void tone(int frequency, int ticks) override;
-    void runProgram(const std::string& path) override;
+    void runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
     // Gives the terminal back as it was; safe to call more than once.
     void release();
@@ -54,11 +54,26 @@ private:
     const Console* last_ = nullptr;
     std::array<Cell, Console::kRows * Console::kColumns> shown_{};
     bool shownValid_ = false;
+    int top_ = -1, left_ = -1;  // where row 1, column 1 stands on the terminal
 };
 
 // Maps a key from the terminal to the keyboard's codes: "" for a key the
 // program does not know. Pure, so the table is tested without a terminal.
 std::string translateCursesKey(int code, bool isFunctionKey);
+
+// A sequence a terminal may send for an editing or cursor key, and the
+// curses key it stands for.
+struct KeySequence {
+    const char* bytes;
+    int code;
+};
+
+// The sequences that terminals and multiplexers commonly send for Home,
+// End, Insert, Delete, PgUp, PgDn and the cursor keys, in both the cursor
+// and the application keypad modes. They are taken whatever the terminal
+// description says: under tmux or screen with TERM=xterm-256color the
+// description expects ESC O H for Home while ESC [ 1 ~ arrives.
+const std::vector<KeySequence>& CommonKeySequences();
 
 // Before the terminal starts: makes sure TERM names a terminal ncurses can
 // drive. A name without a terminfo entry (a newer terminal on an older
