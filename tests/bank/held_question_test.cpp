@@ -86,16 +86,19 @@ TEST(HoldLongQuestion, AQuestionThatFitsItsRecordsIsHeldAsToday) {
 }
 
 TEST(HoldLongQuestion, HoldsTheWholeTextBesideCutRecords) {
+    // Four lines that run together still take four: the author's breaks stand.
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 4; ++k) lines.push_back("Line " + std::to_string(k) + " " + std::string(50, 'a' + k));
     const std::string longChoice = "a choice of a whole sentence, which runs on past the fifty-seven characters";
-    HeldQuestion h = holdLongQuestion(sourceOf({"Line 1", "Line 2", "Line 3", "Line 4"}, {"short", longChoice}, 2));
+    HeldQuestion h = holdLongQuestion(sourceOf(lines, {"short", longChoice}, 2));
     ASSERT_TRUE(h.held) << h.reasons.front();
     ASSERT_TRUE(h.held->whole);
-    EXPECT_EQ(h.held->whole->text, (std::vector<std::string>{"Line 1", "Line 2", "Line 3", "Line 4"}));
+    EXPECT_EQ(h.held->whole->text, lines);
     EXPECT_EQ(h.held->whole->choices, (std::vector<std::string>{"short", longChoice}));
-    EXPECT_EQ(trimField(h.held->question.textLine3), "Line 3...");
+    EXPECT_EQ(trimField(h.held->question.textLine3), lines[2] + "...");
     EXPECT_EQ(trimField(h.held->answer.choiceLine2), "B) a choice of a whole sentence, which runs on past the...");
     EXPECT_EQ(h.held->answer.correctChoice, 2);
-    EXPECT_EQ(sourceLinesOf(*h.held), (std::vector<std::string>{"Line 1", "Line 2", "Line 3", "Line 4"}));
+    EXPECT_EQ(sourceLinesOf(*h.held), lines);
     EXPECT_EQ(sourceChoicesOf(*h.held), h.held->whole->choices);
 }
 

@@ -193,19 +193,23 @@ HeldQuestion holdQuestion(const SourceQuestion& source) {
 }
 
 HeldQuestion holdLongQuestion(const SourceQuestion& source) {
-    HeldQuestion result;
+    // What fits the records is stored as it always was.
+    HeldQuestion result = holdQuestion(source);
+    if (result.held) return result;
+    result.reasons.clear();
     auto& reasons = result.reasons;
     std::vector<AuthoredLine> authored;
-    for (size_t k = 0; k < source.text.size(); ++k) {
-        auto text = convertedLine(source.text[k], "question text", reasons);
-        if (text) authored.push_back({*text, k < source.preformatted.size() && source.preformatted[k]});
+    for (const std::string& line : source.text) {
+        auto text = convertedLine(line, "question text", reasons);
+        if (text) authored.push_back({*text, source.preformatted});
     }
+    const std::vector<std::string> choices = withoutOwnLabels(source.choices);
     LongQuestion whole;
     int choiceRows = 0;
     std::vector<std::string> choiceReasons;
-    for (size_t k = 0; k < source.choices.size() && k < kMaxChoices; ++k) {
+    for (size_t k = 0; k < choices.size() && k < kMaxChoices; ++k) {
         std::string what = std::string("choice ") + letterOf(k);
-        auto choice = convertedLine(source.choices[k], what, choiceReasons);
+        auto choice = convertedLine(choices[k], what, choiceReasons);
         std::string text = choice ? trimBlanks(*choice) : std::string();
         if (choice && text.empty()) choiceReasons.push_back(what + " is empty");
         choiceRows += static_cast<int>(choiceLines(text).size());
@@ -218,16 +222,15 @@ HeldQuestion holdLongQuestion(const SourceQuestion& source) {
     if (static_cast<int>(whole.text.size()) > kLongTextLines)
         reasons.push_back("question text longer than eight lines (" + std::to_string(whole.text.size()) + " lines of " +
                           std::to_string(QuestionRecord::kLineWidth) + ")");
-    if (source.choices.size() < 2) reasons.push_back("fewer than two choices");
-    if (source.choices.size() > kMaxChoices)
-        reasons.push_back("more than five choices (" + std::to_string(source.choices.size()) + ")");
+    if (choices.size() < 2) reasons.push_back("fewer than two choices");
+    if (choices.size() > kMaxChoices) reasons.push_back("more than five choices (" + std::to_string(choices.size()) + ")");
     reasons.insert(reasons.end(), choiceReasons.begin(), choiceReasons.end());
     if (reasons.empty())
         for (std::string& reason : longLimitProblems(whole)) reasons.push_back(std::move(reason));
     if (source.right.empty()) reasons.push_back("no right answer");
     if (source.right.size() > 1) reasons.push_back("more than one right answer");
     int right = source.right.empty() ? 0 : source.right.front();
-    if (source.right.size() == 1 && (right < 1 || right > static_cast<int>(source.choices.size())))
+    if (source.right.size() == 1 && (right < 1 || right > static_cast<int>(choices.size())))
         reasons.push_back("the right answer names no choice");
     if (!reasons.empty()) return result;
     BankQuestion bank = recordsOf(whole, right);

@@ -16,7 +16,6 @@
 struct SourceQuestion {
     int line = 0;                      // where the question starts in its file
     std::vector<std::string> text;     // lines the author broke; each wraps on its own
-    std::vector<bool> preformatted;    // which of them are code, kept with their indentation
     std::vector<std::string> choices;
     std::vector<int> right;            // 1-based indices of the choices marked right
     // Lines indented as code or preformatted text: the author's breaks are
@@ -35,8 +34,10 @@ struct HeldQuestion {
 // that all carry their own letters in order ("a) ...", "b) ...") lose them,
 // since the record puts its own in front.
 HeldQuestion holdQuestion(const SourceQuestion& source);
-// The same up to the limits of a long question: one that does not fit its
-// records is held with its whole text beside the leading part they keep.
+// The same up to the limits of a long question: one that fits its records
+// is held exactly as holdQuestion holds it; one that does not is held with
+// its whole text (preformatted lines keeping their indentation) beside the
+// leading part the records keep.
 HeldQuestion holdLongQuestion(const SourceQuestion& source);
 
 // Whether a line of text starts with a blank or a tab: code and
