@@ -58,7 +58,7 @@ fuzz-smoke: deps
 
 # Prints the README's tables of figures, ready to paste.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target certprep certprep-bank countdown_bench program_bench import_bench paper_bench grading_bench history_bench >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target certprep certprep-bank countdown_bench program_bench import_bench paper_bench grading_bench history_bench lab_bench >/dev/null
 	@bench/run.sh $(BUILD)
 
 clean:

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <time.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -27,6 +28,14 @@ constexpr int kAnswersEach = 2000;  // every question twice
 constexpr double kDay = 86400;
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Processor time of this process: on a shared machine the fair measure,
+// since wall time then counts the other programs' turns too.
+double CpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,9 +100,9 @@ int main(int argc, char** argv) {
     filling = Now() - filling;
 
     const double today = start + 62 * kDay;
-    std::vector<double> choosing;
+    std::vector<double> choosing, choosingCpu;
     for (int r = 0; r < runs; ++r) {
-        double t0 = Now();
+        double t0 = Now(), c0 = CpuNow();
         ReviewHistory history(db, [&] { return today; }, 0.9);
         auto subjectKeys = questionKeys(ReadFile(dir + "/big.que"), ReadFile(dir + "/big.ans"));
         // As a practice test is set up: the plan read once the name is
@@ -103,6 +112,7 @@ int main(int argc, char** argv) {
         const int session = practiceSessionSize(subjectKeys, plan->rows, plan->now, plan->newLeftToday);
         auto order = practiceOrder(subjectKeys, plan->rows, plan->now, [&] { return 0.5f; });
         choosing.push_back(Now() - t0);
+        choosingCpu.push_back(CpuNow() - c0);
         if (order.size() != static_cast<size_t>(kQuestions) || session < 0) return std::fprintf(stderr, "no order\n"), 1;
     }
     ReviewHistory history(db, [&] { return today; }, 0.9);
@@ -126,8 +136,9 @@ int main(int argc, char** argv) {
     std::printf("| Measure | Target | Figure |\n|---|---|---|\n");
     std::printf("| Choosing a practice test's questions: files read, history opened and queried, session counted, "
                 "order made | under "
-                "10 ms | %.1f ms (median of %d; worst %.1f ms) |\n",
-                Median(choosing) * 1e3, runs, *std::max_element(choosing.begin(), choosing.end()) * 1e3);
+                "10 ms | %.1f ms (median of %d; worst %.1f ms); processor time %.1f ms (median) |\n",
+                Median(choosing) * 1e3, runs, *std::max_element(choosing.begin(), choosing.end()) * 1e3,
+                Median(choosingCpu) * 1e3);
     std::printf("| Writing one answer, in its own transaction | under 10 ms | %.2f ms (median of %d; worst %.1f ms) |\n",
                 Median(writes) * 1e3, runs * 4, *std::max_element(writes.begin(), writes.end()) * 1e3);
     std::system(("rm -rf '" + dir + "'").c_str());

@@ -20,4 +20,6 @@ echo
 echo
 "$build/bench/grading_bench" "$build/certprep-bank" 40
 echo
+"$build/bench/lab_bench" "$build/certprep" "$build/certprep-bank" 50 200
+echo
 echo "Measured on ${model:-an unknown processor} ($(nproc) cores), load average ${load} when the run began."

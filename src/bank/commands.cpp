@@ -512,6 +512,7 @@ int runProgress(const ProgressOptions& options, std::ostream& out, std::ostream&
             err << "certprep-bank: cannot write " << options.pdf << ": " << problem << "\n";
             return kExitFailed;
         }
+        if (!paper.problem.empty()) return kExitProblems;
     }
     return kExitOk;
 }

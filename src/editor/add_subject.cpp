@@ -25,13 +25,17 @@ void DrawNewSubjectBox(Editor& ed) {
 
 bool addToList(const std::string& name, const std::string& title, EntryProblem* problem) {
     problem->field = EntryProblem::Field::None;
-    // The directory keeps the code page its subjects are written in.
     if (!rememberCodePage(&problem->text)) return false;
     return changeSubject(
         SubjectPaths::ofList(),
-        [&](SubjectContents& now, std::string*) {
-            auto updated = withSubjectAdded(now[kListFile].value_or(""), name, title, problem);
-            if (!updated) return false;
+        [&](SubjectContents& now, std::string* refusal) {
+            EntryProblem refused;
+            auto updated = withSubjectAdded(now[kListFile].value_or(""), name, title, &refused);
+            if (!updated) {
+                problem->field = refused.field;
+                *refusal = refused.text;
+                return false;
+            }
             now[kListFile] = std::move(*updated);
             return true;
         },

@@ -77,10 +77,17 @@ std::optional<PaperRecord> DecodePaperRecord(std::string_view text) {
     return r;
 }
 
-std::string paperRecordPath(const std::string& testId) {
+namespace {
+
+std::string pathFor(const std::string& testId, const char* extension) {
     bool safe = !testId.empty() && testId.size() <= 32 &&
                 std::all_of(testId.begin(), testId.end(), [](char c) {
                     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
                 });
-    return safe ? std::string(kPaperRecordFolder) + "/" + testId + ".txt" : "";
+    return safe ? std::string(kPaperRecordFolder) + "/" + testId + extension : "";
 }
+
+}  // namespace
+
+std::string paperRecordPath(const std::string& testId) { return pathFor(testId, ".txt"); }
+std::string paperLedgerPath(const std::string& testId) { return pathFor(testId, ".recorded"); }

@@ -32,5 +32,9 @@ struct PaperRecord {
 std::string EncodePaperRecord(const PaperRecord&);
 std::optional<PaperRecord> DecodePaperRecord(std::string_view text);
 
-// papers/<id>.txt, for an identity of safe characters only; empty otherwise.
+// papers/<id>.txt, for an identity of letters and digits only; empty
+// otherwise (an identity comes from a scanned code, which anyone can print).
 std::string paperRecordPath(const std::string& testId);
+// papers/<id>.recorded, the ledger of the sheets whose scores are in the
+// score log; empty as above.
+std::string paperLedgerPath(const std::string& testId);

@@ -256,5 +256,12 @@ TEST(CommandLine, TheDataDirectoryRemembersItsCodePage) {
     // A directory that records nothing is read as before.
     EXPECT_EQ(bank({"--dir", dir.path().c_str(), "check"}).out.rfind("code page 437 (the default)\n", 0), 0u);
     std::string problem;
+    // Letters that code page lacks are sent to a directory of their own.
+    dir.write("b/greek.gift", "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1? {=yes ~no}\n");
+    Outcome greek = bank({"--dir", b.c_str(), "import", "greek.gift", "-s", "GR"});
+    EXPECT_NE(greek.err.find("this data directory keeps its text in code page 850 (certprep.ini), so subjects in "
+                             "another code page go in a data directory of their own (--dir)"),
+              std::string::npos)
+        << greek.err;
     setStoredCodePage(*CodePage::named("437", &problem));
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <set>
@@ -13,6 +15,8 @@
 #include "bank/formats/held_question.h"
 #include "bank/paper/paper_command.h"
 #include "bank/paper/paper_plan.h"
+#include "files/records.h"
+#include "paper/paper_record.h"
 #include "support/command.h"
 #include "support/bank_run.h"
 #include "support/harness.h"
@@ -139,7 +143,8 @@ TEST(PaperCommand, EveryVersionsSheetHoldsItsKeyAndItemsAndTheKeyPageAgrees) {
     ASSERT_EQ(bank({"import", "net.txt", "-s", "NET", "-t", "Networking"}).status, 0);
     Outcome o = bank({"paper", "NET:8", "--versions", "3", "--shuffle-choices", "--seed", "7", "-o", "exam.pdf"});
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(std::regex_search(o.out, std::regex("wrote exam.pdf\ntest [0-9A-F]{8}: 8 questions, 3 versions, seed 7\n")))
+    EXPECT_TRUE(std::regex_search(o.out, std::regex("wrote exam.pdf\nwrote papers/[0-9A-F]{8}.txt \\(the questions, "
+                                                   "for grading\\)\ntest [0-9A-F]{8}: 8 questions, 3 versions, seed 7\n")))
         << o.out;
 
     auto pages = pdfLayoutPages("exam.pdf");
@@ -161,13 +166,13 @@ TEST(PaperCommand, EveryVersionsSheetHoldsItsKeyAndItemsAndTheKeyPageAgrees) {
         EXPECT_EQ(code->testId, testId) << "one test";
         ASSERT_EQ(code->key.size(), 8u);
         ASSERT_EQ(code->choiceOrder.size(), 8u);
-        // The printed key marks the same letters as the code.
-        for (int n = 1; n <= 8; ++n) {
-            std::string pattern = ".  .  .  .  .";
-            pattern[static_cast<size_t>(3 * (code->key[static_cast<size_t>(n - 1)] - 'A'))] = '*';
-            std::string want = std::to_string(n) + ") " + std::regex_replace(pattern, std::regex("  "), " +");
-            EXPECT_TRUE(std::regex_search(key, std::regex("(^|\\s)" + std::regex_replace(want, std::regex("([.*)])"), "\\$1"))))
-                << want << "\n" << key;
+        // The key page gives the same letters as the code, and the bank's
+        // letter of each beside it.
+        for (size_t n = 1; n <= 8; ++n) {
+            char right = code->key[n - 1];
+            char bank = code->choiceOrder[n - 1][static_cast<size_t>(right - 'A')];
+            std::string want = std::to_string(n) + " +" + right + " +" + bank;
+            EXPECT_TRUE(std::regex_search(key, std::regex("(^|\\s)" + want + "(\\s|$)"))) << want << "\n" << key;
         }
     }
 }
@@ -249,25 +254,176 @@ TEST(PaperCommand, RefusesWhatItCannotPrint) {
     }
 }
 
-TEST(PaperCommand, PaperComesFromTheSettingOrTheLocale) {
+// One rule for every PDF: the paper test, the progress charts and the
+// item analysis all come out on the paper the setting or the locale names.
+TEST(PaperCommand, EveryPdfTakesItsPaperFromTheSettingOrTheLocale) {
     TempDir dir;
     dir.write("net.txt", aikenOf(tenQuestions()));
     ASSERT_EQ(bank({"import", "net.txt", "-s", "NET"}).status, 0);
+    ScoreRecord r;
+    r.testDate = "03-14-2026";
+    r.testTime = "09:00:00";
+    r.takerName = fixedWidth("Ann Lee", 20);
+    r.subjectName = fixedWidth("NET", 8);
+    r.questionCount = 10;
+    r.rightCount = 7;
+    r.scorePercent = 70;
+    dir.write("test.sco", r.encode());
     std::string bankProgram = shellQuote(std::string(CERTPREP_BINARY_DIR) + "/certprep-bank");
+    ASSERT_EQ(runCommand(bankProgram + " paper NET:2 --seed 3 -o first.pdf >/dev/null 2>&1").status, 0);
+    // A question page: graded, it is skipped, and the report still comes out.
+    ASSERT_EQ(runCommand("pdftoppm -png -r 50 -f 1 -l 1 -singlefile first.pdf page").status, 0);
     const struct {
         const char* env;
         const char* size;
         int status;
     } cases[] = {
         {"CERTPREP_PAPER=letter LC_ALL= LC_PAPER=de_DE.UTF-8", "(letter)", 0},
+        {"CERTPREP_PAPER=a4 LC_ALL= LC_PAPER=en_US.UTF-8", "(A4)", 0},
         {"CERTPREP_PAPER= LC_ALL= LC_PAPER=en_US.UTF-8", "(letter)", 0},
         {"CERTPREP_PAPER= LC_ALL= LC_PAPER= LANG=fr_FR.UTF-8", "(A4)", 0},
         {"CERTPREP_PAPER=tabloid LC_ALL= LC_PAPER=C LANG=", "(A4)", 1},
     };
-    for (const auto& c : cases) {
-        auto run = runCommand(std::string("env ") + c.env + " " + bankProgram + " paper NET:2 --seed 3 -o p.pdf 2>&1");
-        EXPECT_EQ(run.status, c.status) << c.env << "\n" << run.output;
-        std::string info = runCommand("pdfinfo p.pdf").output;
-        EXPECT_NE(info.find(c.size), std::string::npos) << c.env << "\n" << info;
+    const struct {
+        const char* command;
+        const char* pdf;
+        int status;   // with a good setting
+    } commands[] = {
+        {" paper NET:2 --seed 3 -o p.pdf", "p.pdf", 0},
+        {" progress --pdf progress.pdf", "progress.pdf", 0},
+        {" grade page.png --report items.pdf", "items.pdf", 1},
+    };
+    for (const auto& c : cases)
+        for (const auto& command : commands) {
+            std::remove(command.pdf);
+            auto run = runCommand(std::string("env ") + c.env + " " + bankProgram + command.command + " 2>&1");
+            EXPECT_EQ(run.status, std::max(c.status, command.status)) << c.env << command.command << "\n" << run.output;
+            std::string info = runCommand(std::string("pdfinfo ") + command.pdf).output;
+            EXPECT_NE(info.find(c.size), std::string::npos) << c.env << command.command << "\n" << info;
+        }
+}
+
+namespace {
+
+struct Word {
+    int page = 0;   // from 1
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+// Every word of a PDF with its box, as pdftotext -bbox gives them.
+std::vector<Word> wordsOf(const std::string& pdf) {
+    std::string html = runCommand("pdftotext -bbox " + shellQuote(pdf) + " -").output;
+    std::vector<Word> words;
+    std::regex word(R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    int page = 0;
+    for (std::sregex_iterator m(html.begin(), html.end(), word), end; m != end; ++m) {
+        if ((*m)[0].str() == "<page ") {
+            ++page;
+            continue;
+        }
+        words.push_back({page, std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3]), std::stod((*m)[4]),
+                         (*m)[5]});
     }
+    return words;
+}
+
+// The first such word on the page, below `under` when given.
+const Word* find(const std::vector<Word>& words, int page, const std::string& text, const Word* under = nullptr) {
+    for (const Word& w : words)
+        if (w.page == page && w.text == text && (!under || w.yMin > under->yMax)) return &w;
+    return nullptr;
+}
+
+// The word on the same line just right of `w`.
+const Word* nextOnLine(const std::vector<Word>& words, const Word& w) {
+    const Word* best = nullptr;
+    for (const Word& o : words)
+        if (o.page == w.page && std::abs(o.yMax - w.yMax) < 1.5 && o.xMin > w.xMax && (!best || o.xMin < best->xMin))
+            best = &o;
+    return best;
+}
+
+}  // namespace
+
+// The PDF a teacher prints: each version opens with its letter and a line
+// for the name above the first question, its sheet has only the bubbles of
+// each question's choices, and its key is a table of number and letter with
+// the bank's letter beside it. The printer stream stays the printer's.
+TEST(PaperCommand, EachVersionIsHeadedItsSheetFitsItsQuestionsAndItsKeyReads) {
+    TempDir dir;
+    dir.write("net.txt", aikenOf(tenQuestions()));
+    ASSERT_EQ(bank({"import", "net.txt", "-s", "NET"}).status, 0);
+    Outcome o = bank({"paper", "NET", "-n", "2", "--shuffle-choices", "--seed", "5", "--title", "Quiz 3", "-o",
+                      "exam.pdf", "--prn", "exam.prn"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::smatch id;
+    ASSERT_TRUE(std::regex_search(o.out, id, std::regex("wrote (papers/[0-9A-F]{8}\\.txt)"))) << o.out;
+    auto record = DecodePaperRecord(dir.read(id[1]));
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->versions.size(), 2u);
+    EXPECT_EQ(record->title, "Quiz 3");
+    EXPECT_EQ(record->items.size(), 10u);
+
+    auto words = wordsOf("exam.pdf");
+    auto pages = pdfLayoutPages("exam.pdf");
+    ASSERT_EQ(pages.size(), 8u);   // per version: two question pages, the sheet, the key
+    for (int v = 0; v < 2; ++v) {
+        const SheetCode& code = record->versions[static_cast<size_t>(v)];
+        std::string letter(1, code.version);
+        int first = 1 + 4 * v, sheet = first + 2, key = first + 3;
+        // The heading stands above the first question, the name line beside it.
+        const Word* version = find(words, first, "Version");
+        const Word* one = find(words, first, "1.");
+        const Word* name = find(words, first, "Name:");
+        ASSERT_TRUE(version && one && name) << pages[static_cast<size_t>(first - 1)];
+        EXPECT_EQ(nextOnLine(words, *version)->text, letter);
+        EXPECT_LT(version->yMax, one->yMin);
+        EXPECT_NEAR(name->yMax, version->yMax, 2.0);
+        EXPECT_GT(name->xMin, 595.0 / 2);
+        EXPECT_FALSE(find(words, first + 1, "Version")) << "only the first page is headed";
+        // Only the bubbles each question has: a four-choice question has no E.
+        int fives = 0, labelsE = 0;
+        for (int n : code.choices) fives += n == 5;
+        for (const Word& w : words) labelsE += w.page == sheet && w.text == "E";
+        EXPECT_EQ(labelsE, fives);
+        EXPECT_EQ(code.choices.size(), 10u);
+        // The key: number, this version's letter, the bank's letter.
+        ASSERT_TRUE(find(words, key, "KEY") && find(words, key, "Bank")) << pages[static_cast<size_t>(key - 1)];
+        EXPECT_NE(pages[static_cast<size_t>(key - 1)].find("Version " + letter), std::string::npos);
+        EXPECT_NE(pages[static_cast<size_t>(key - 1)].find("Quiz 3"), std::string::npos);
+        for (size_t q = 0; q < 10; ++q) {
+            const Word* number = find(words, key, std::to_string(q + 1), find(words, key, "Bank"));
+            ASSERT_TRUE(number) << q + 1;
+            const Word* right = nextOnLine(words, *number);
+            ASSERT_TRUE(right) << q + 1;
+            EXPECT_EQ(right->text, std::string(1, code.key[q])) << "question " << q + 1;
+            const Word* bank = nextOnLine(words, *right);
+            ASSERT_TRUE(bank) << q + 1;
+            EXPECT_EQ(bank->text, std::string(1, code.choiceOrder[q][static_cast<size_t>(code.key[q] - 'A')]))
+                << "question " << q + 1;
+        }
+    }
+    // Looked at as a picture: the name line is drawn where its label says.
+    std::string pgm = runCommand("pdftoppm -gray -r 72 -f 1 -l 1 -singlefile exam.pdf").output;
+    const Word* name = find(words, 1, "Name:");
+    ASSERT_TRUE(name);
+    // A PGM: "P5\n595 842\n255\n" and a byte per pixel, one pixel a point.
+    std::smatch header;
+    ASSERT_TRUE(std::regex_search(pgm, header, std::regex("^P5\\s+(\\d+)\\s+(\\d+)\\s+255\\s")));
+    int width = std::stoi(header[1]);
+    const char* pixels = pgm.data() + header[0].length();
+    int ruleRow = -1;
+    for (int y = static_cast<int>(name->yMax); y <= static_cast<int>(name->yMax) + 4 && ruleRow < 0; ++y) {
+        int dark = 0;
+        for (int x = static_cast<int>(name->xMax) + 6; x < width - 60; ++x)
+            dark += static_cast<unsigned char>(pixels[y * width + x]) < 160;
+        if (dark > (width - 60 - name->xMax) * 0.9) ruleRow = y;
+    }
+    EXPECT_GE(ruleRow, 0) << "no writing line right of Name:";
+    // The printer stream keeps the printer's key.
+    std::string prn = dir.read("exam.prn");
+    EXPECT_NE(prn.find("  1) "), std::string::npos);
+    EXPECT_NE(prn.find("*\b*"), std::string::npos);
+    EXPECT_EQ(prn.find("Version"), std::string::npos);
 }

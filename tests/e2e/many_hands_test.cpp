@@ -87,7 +87,7 @@ bool Eventually(const std::function<bool()>& done, double seconds) {
 // The lock every program takes on the data directory, held by the test.
 class HeldLock {
 public:
-    explicit HeldLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY)) {
+    explicit HeldLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         EXPECT_EQ(flock(fd_, LOCK_EX), 0);
     }
     ~HeldLock() { release(); }
@@ -178,7 +178,7 @@ TEST(ManyHandsE2E, TheEditorChangesTheSubjectAsItIsNotAsItWas) {
     // A question that another program changed while it was open in the
     // form is not written over; what the user typed stays on screen.
     t.sendKeys({"Home", "Enter"});
-    ASSERT_TRUE(t.waitForText("Question 1")) << t.lastScreen();
+    ASSERT_TRUE(t.waitForText("LINUX - question 1")) << t.lastScreen();
     t.sendKey("End");
     t.type(" edited");
     ASSERT_EQ(bank("import --replace y.txt -s LINUX").status, 0);

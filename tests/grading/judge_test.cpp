@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bank/grading/item_analysis.h"
+#include "bank/grading/item_report.h"
 #include "bank/grading/judge.h"
 
 namespace {
@@ -11,7 +12,10 @@ namespace {
 // A sheet whose empty bubbles read `empty` (their printed letters), with
 // rows given as text: '.' empty, 'X' filled, 'o' faint.
 SheetDarkness sheet(const std::vector<std::string>& rows, const std::string& student, double empty) {
-    auto level = [&](char c) { return c == 'X' ? 0.85 : c == 'o' ? empty + 0.3 * (1 - empty) : empty; };
+    // ' ': no bubble there (a question with fewer choices).
+    auto level = [&](char c) {
+        return c == 'X' ? 0.85 : c == 'o' ? empty + 0.3 * (1 - empty) : c == ' ' ? kNoBubble : empty;
+    };
     SheetDarkness d;
     for (const std::string& row : rows) {
         std::array<double, 5> q{};
@@ -44,6 +48,9 @@ TEST(JudgeSheet, AnswersFlagsAndStudentNumber) {
         {{"....."}, "", 0.1, "-", "", ""},
         // Dark glyphs make a darker empty level; the same marks still read.
         {{".X...", "...X."}, "99", 0.3, "BD", "99", ""},
+        // True/false questions: the places without bubbles neither answer
+        // nor pull the empty level down.
+        {{"X.   ", ".X   ", "..   ", ".X   ", "X.   ", ".X   "}, "", 0.3, "AB-BAB", "", ""},
     };
     for (const auto& c : cases) {
         JudgedSheet j = judgeSheet(sheet(c.rows, c.student, c.empty));
@@ -126,6 +133,52 @@ TEST(ItemAnalysis, ShuffledChoicesAreCountedAsTheBanksChoices) {
     // Without the orders the versions disagree on the letter.
     for (GradedSheet& s : sheets) s.choiceOrder.clear();
     EXPECT_EQ(analyseTests(sheets)[0].items[0].rightLetter, 0);
+}
+
+// The classic look-again flags and the letters of a chosen version. The
+// bank's right choice is A; version B prints the bank's choices as "CABDE",
+// so B's letter for the key is B.
+TEST(ItemAnalysis, FlagsUndefinedFiguresAndAVersionsLetters) {
+    auto sheetOf = [](char version, char given, int total) {
+        // Item 1 is the one looked at; items 2 to 5 set the total score.
+        std::string key = version == 'A' ? "AAAAA" : "BAAAA";
+        std::string answers(1, given);
+        for (int k = 1; k < 5; ++k) answers += k <= total ? 'A' : '-';
+        GradedSheet s{"T", version, key, {1, 2, 3, 4, 5}, answers, {}, {4, 2, 2, 2, 2}};
+        if (version == 'B') s.choiceOrder = {"CABDE", "ABCDE", "ABCDE", "ABCDE", "ABCDE"};
+        return s;
+    };
+    // The three strongest chose the bank's C (B's A) for item 1; the bank's
+    // D was chosen by nobody. Items 2 to 5: everyone right or everyone wrong.
+    std::vector<GradedSheet> sheets = {sheetOf('A', 'C', 4), sheetOf('B', 'A', 4), sheetOf('A', 'C', 3),
+                                       sheetOf('B', 'B', 1), sheetOf('A', 'A', 0), sheetOf('A', 'B', 0)};
+    for (GradedSheet& s : sheets) s.answers[4] = 'A';   // item 5: everyone right
+    TestAnalysis t = analyseTests(sheets)[0];
+    const ItemStats& i = t.items[0];
+    EXPECT_EQ(i.rightLetter, 'A');
+    EXPECT_EQ(i.picked, (std::array<int, 5>{2, 1, 3, 0, 0}));
+    EXPECT_EQ(i.strongerChoice, 'C');
+    EXPECT_EQ(i.unchosen, "D");   // E is no choice of this question
+    EXPECT_TRUE(i.discriminationDefined);
+    EXPECT_TRUE(t.items[4].difficultyDefined);
+    EXPECT_FALSE(t.items[4].discriminationDefined) << "everyone right tells nobody apart";
+
+    ItemView a = viewIn(i, 'A'), b = viewIn(i, 'B'), z = viewIn(i, 'Z');
+    EXPECT_EQ(a.key, 'A');
+    EXPECT_EQ(b.key, 'B');
+    EXPECT_EQ(b.number, 1);
+    EXPECT_EQ(b.picked, (std::array<int, 5>{3, 2, 1, 0, 0}));
+    EXPECT_EQ(b.strongerChoice, 'A');
+    EXPECT_EQ(b.unchosen, "D");
+    EXPECT_EQ(b.has, (std::array<bool, 5>{true, true, true, true, false}));
+    EXPECT_FALSE(z.known);
+    EXPECT_EQ(z.key, 'A') << "a version never seen shows the bank's letters";
+    EXPECT_EQ(itemFlags(i, b), "key? the strongest chose A more often; nobody chose D; weak discrimination");
+
+    // Below five sheets one student's answer would decide: no flags.
+    sheets.resize(4);
+    EXPECT_EQ(analyseTests(sheets)[0].items[0].strongerChoice, 0);
+    EXPECT_EQ(analyseTests(sheets)[0].items[0].unchosen, "");
 }
 
 }  // namespace

@@ -246,7 +246,10 @@ std::optional<std::string> itemReportPdf(const std::vector<TestAnalysis>& tests,
                false, 8);
         w.down(11);
         w.text(kMargin,
-               "Look at: the strongest students chose another letter more often than the key (is the key right?), "
+               "Look at: the strongest students chose another letter more often than the key (is the key right?),",
+               false, 8);
+        w.down(11);
+        w.text(kMargin,
                "a choice nobody chose, or weak discrimination; from " + std::to_string(kSheetsForFlags) +
                    " sheets on.",
                false, 8);

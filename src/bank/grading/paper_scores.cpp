@@ -93,7 +93,13 @@ int recordPaperScores(const std::vector<PaperScore>& scores, std::ostream& out, 
             err << "certprep-bank: a sheet of test " << s.testId << " has no readable student number: not recorded\n";
             continue;
         }
-        Ledger ledger(std::string(kPaperRecordFolder) + "/" + s.testId + ".recorded");
+        std::string path = paperLedgerPath(s.testId);
+        if (path.empty()) {
+            err << "certprep-bank: a sheet's test is named \"" << s.testId
+                << "\", which paper never names a test: not recorded\n";
+            continue;
+        }
+        Ledger ledger(path);
         if (!ledger.ok()) {
             err << "certprep-bank: the ledger of test " << s.testId << " cannot be used: nothing recorded for it\n";
             return -1;

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Rows of cells; double quotes keep separators and line breaks in a cell.
+// Rows of cells; a cell in double quotes keeps separators and line breaks.
 std::vector<std::vector<std::string>> csvRows(std::string_view text, char separator) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
@@ -34,7 +34,9 @@ std::vector<std::vector<std::string>> csvRows(std::string_view text, char separa
             if (c == '"' && k + 1 < text.size() && text[k + 1] == '"') cell += '"', ++k;
             else if (c == '"') quoted = false;
             else cell += c;
-        } else if (c == '"') {
+        } else if (c == '"' && cell.empty()) {
+            // Only a quote that opens a cell quotes it; inside a bare cell
+            // it is text, as spreadsheets read it.
             quoted = true;
             any = true;
         } else if (c == separator) {
