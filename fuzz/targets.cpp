@@ -12,6 +12,7 @@
 
 #include "bank/formats/formats.h"
 #include "bank/text_encoding.h"
+#include "files/long_file.h"
 #include "files/records.h"
 #include "paper/sheet_code.h"
 #include "pdf/printout_pdf.h"
@@ -111,7 +112,7 @@ void printout(const std::uint8_t* data, std::size_t size) {
 // text after the first that reads as the first choice ("A." or "A)"), or
 // any that reads as the ANSWER line. Export names these when it meets them.
 bool aikenCannotSay(const BankQuestion& bank) {
-    auto lines = sourceLinesOf(bank.question);
+    auto lines = sourceLinesOf(bank);
     for (size_t k = 0; k < lines.size(); ++k) {
         const std::string& l = lines[k];
         if (k > 0 && l.size() >= 2 && l[0] == 'A' && (l[1] == '.' || l[1] == ')')) return true;
@@ -213,6 +214,20 @@ void decoder(const std::uint8_t* data, std::size_t size) {
     check(wholeOk ? whole == inPieces : wholeProblem == piecesProblem);
 }
 
+// A file of long questions is refused or read; what is read writes back
+// as the same bytes, and every entry's records stay within their widths.
+void longFile(const std::uint8_t* data, std::size_t size) {
+    auto in = bytes(data, size);
+    auto entries = decodeLongFile(in, nullptr);
+    if (!entries) return;
+    check(encodeLongFile(*entries) == in);
+    for (const LongEntry& e : *entries) {
+        check(longLimitProblems(e.question).empty());
+        BankQuestion b = recordsOf(e.question, 1);
+        check(b.question.encode().size() == QuestionRecord::kLength && b.answer.encode().size() == AnswerRecord::kLength);
+    }
+}
+
 }  // namespace
 
 const FuzzTarget kFuzzTargets[] = {
@@ -240,6 +255,9 @@ const FuzzTarget kFuzzTargets[] = {
     {"moodlexml", moodleXml, 2048},
     {"moodlexml_pieces", moodleXmlPieces, 2048},
     {"decoder", decoder, 512},
+    // Two entries with a few lines each; a choice's length field reaches
+    // its limit well within this, and the check sum guards the rest.
+    {"long_file", longFile, 1024},
     {nullptr, nullptr, 0},
 };
 

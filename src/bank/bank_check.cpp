@@ -74,6 +74,7 @@ void checkBank(const std::string& name, CheckReport& report) {
                                   std::to_string(kMaxQuestions) + " a test can draw from");
     report.questions += count;
     checkRecords(bank, report);
+    for (std::string& p : bank.longProblems()) report.problems.push_back(std::move(p));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::uint64_t splitmix(std::uint64_t& state) {
 }  // namespace
 
 void shuffleChoices(BankQuestion& bank) {
-    auto choices = sourceChoicesOf(bank.answer);
+    auto choices = sourceChoicesOf(bank);
     auto movable = choicesThatMayMove(choices);
     if (choices.size() < 2 || !movable[0]) return;
     std::uint64_t state = 14695981039346656037ULL;
@@ -38,6 +38,14 @@ void shuffleChoices(BankQuestion& bank) {
     for (size_t k = 0; k < order.size(); ++k) {
         bank.answer.choiceLine(static_cast<int>(k + 1)) = choiceLabel(k) + choices[order[k]];
         if (static_cast<int>(order[k]) + 1 == right) bank.answer.correctChoice = static_cast<std::int16_t>(k + 1);
+    }
+    if (bank.whole) {
+        // The records of a long question are cut from its whole text again.
+        for (size_t k = 0; k < order.size(); ++k) bank.whole->choices[k] = choices[order[k]];
+        BankQuestion cut = recordsOf(*bank.whole, bank.answer.correctChoice);
+        cut.whole = std::move(bank.whole);
+        bank = std::move(cut);
+        return;
     }
     bank.answer = AnswerRecord::decode(bank.answer.encode());
 }

@@ -22,7 +22,7 @@ std::vector<QuestionKey> currentQuestions(const std::string& subject) {
     if (!isSafeBaseName(subject)) return {};
     SubjectPair pair;
     if (!pair.open(subject, nullptr)) return {};
-    return questionKeys(pair.questionBytes(), pair.answerBytes());
+    return questionKeys(pair.questionBytes(), pair.answerBytes(), pair.longEntries());
 }
 
 // Names, subjects and choices are kept as certprep stored them: in the

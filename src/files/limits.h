@@ -21,3 +21,12 @@ constexpr int kQuestionLines = 3;
 constexpr size_t kQuestionLineWidth = 65;
 constexpr int kChoices = 5;
 constexpr size_t kChoiceWidth = 60;
+
+// A long question, whose whole text lies beside its records: at most eight
+// lines of text, each choice in lines of what a choice line leaves after
+// its letter, and no more lines in all than the question screen holds
+// between its header and the answer line.
+constexpr int kLongTextLines = 8;
+constexpr size_t kChoiceLabelWidth = 3;  // "A) "
+constexpr size_t kChoiceTextWidth = kChoiceWidth - kChoiceLabelWidth;
+constexpr int kLongQuestionLines = 16;

@@ -25,6 +25,18 @@ std::string trimField(std::string_view field) {
     return std::string(field.substr(0, end));
 }
 
+std::uint64_t extendHash(std::uint64_t hash, std::string_view bytes) {
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::uint64_t recordPairHash(std::string_view questionBytes, std::string_view answerBytes) {
+    return extendHash(extendHash(0xcbf29ce484222325ULL, questionBytes), answerBytes);
+}
+
 void putInt16(std::string& out, size_t offset, std::int16_t value) {
     auto u = static_cast<std::uint16_t>(value);
     out[offset] = static_cast<char>(u & 0xFF);

@@ -62,5 +62,12 @@ std::string fixedWidth(std::string_view value, size_t width);
 // Trailing blanks (and code 0 fill) removed, for tools that show a field.
 std::string trimField(std::string_view field);
 
+// The 64-bit FNV-1a hash of a question record and then its answer record,
+// as they are stored: what names a question to the review history and
+// keys its whole text beside the records.
+std::uint64_t recordPairHash(std::string_view questionBytes, std::string_view answerBytes);
+// The same hash carried on over more bytes.
+std::uint64_t extendHash(std::uint64_t hash, std::string_view bytes);
+
 void putInt16(std::string& out, size_t offset, std::int16_t value);
 std::int16_t getInt16(std::string_view bytes, size_t offset);

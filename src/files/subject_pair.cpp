@@ -8,7 +8,8 @@
 
 #include "files/data_files.h"
 
-SubjectPair::SubjectPair(const std::string& baseName) : paths_(SubjectPaths::of(baseName)) {}
+SubjectPair::SubjectPair(const std::string& baseName)
+    : paths_(SubjectPaths::of(baseName)), longPath_(resolveDataFile(baseName + kLongFileExtension)) {}
 
 SubjectPair::SubjectPair(SubjectPaths paths, std::string questionBytes, std::string answerBytes)
     : paths_(std::move(paths)), questions_(std::move(questionBytes)), answers_(std::move(answerBytes)) {}
@@ -34,7 +35,10 @@ bool SubjectPair::open(const std::string& baseName, std::string* problem) {
 bool SubjectPair::settle(std::string* problem) const { return settleSubject(paths_, problem); }
 
 bool SubjectPair::readAsTheyStand(std::string* problem) {
-    return readFileIfThere(questionPath(), questions_, problem) && readFileIfThere(answerPath(), answers_, problem);
+    if (!readFileIfThere(questionPath(), questions_, problem) || !readFileIfThere(answerPath(), answers_, problem))
+        return false;
+    readLong();
+    return true;
 }
 
 bool SubjectPair::reload(std::string* problem) {
@@ -42,14 +46,51 @@ bool SubjectPair::reload(std::string* problem) {
     if (!readSubject(paths_, &now, problem)) return false;
     questions_ = now[kQuestionFile].value_or("");
     answers_ = now[kAnswerFile].value_or("");
+    readLong();
     return true;
+}
+
+void SubjectPair::readLong() {
+    // A NAME.lng that cannot be read leaves the records, which are whole
+    // questions to every reader; check names it. Its entries are keyed by
+    // the records' hash, so one read a moment apart from them can only
+    // fall away, never show another question's text.
+    longProblem_.clear();
+    longEntries_.clear();
+    if (!longPath_.empty()) readLongFile(longPath_, longEntries_, &longProblem_);
+}
+
+const LongQuestion* SubjectPair::whole(long n) const {
+    if (longEntries_.empty() || n < 1 || n > count() || n > answerCount()) return nullptr;
+    const size_t q = static_cast<size_t>(n - 1);
+    const LongEntry* entry =
+        liveEntry(longEntries_, n, std::string_view(questions_).substr(q * QuestionRecord::kLength, QuestionRecord::kLength),
+                  std::string_view(answers_).substr(q * AnswerRecord::kLength, AnswerRecord::kLength));
+    return entry ? &entry->question : nullptr;
+}
+
+std::vector<std::string> SubjectPair::longProblems() const {
+    if (!longProblem_.empty()) return {longProblem_};
+    std::vector<std::string> found;
+    const long questions = std::min(count(), answerCount());
+    for (const LongEntry& e : longEntries_) {
+        std::string at = longPath_ + ": the entry for question " + std::to_string(e.record);
+        if (e.record > questions)
+            found.push_back(at + " lies past the subject's end (" + std::to_string(questions) + " questions)");
+        else if (!whole(e.record))
+            found.push_back(at + " is stale: the records were changed since it was written, and they are what is shown");
+    }
+    return found;
 }
 
 std::vector<BankQuestion> SubjectPair::questions() const {
     long whole = std::min(count(), answerCount());
     std::vector<BankQuestion> all;
     all.reserve(static_cast<size_t>(whole));
-    for (long n = 1; n <= whole; ++n) all.push_back({question(n), answer(n)});
+    for (long n = 1; n <= whole; ++n) {
+        const LongQuestion* text = this->whole(n);
+        all.push_back({question(n), answer(n), text ? std::optional<LongQuestion>(*text) : std::nullopt});
+    }
     return all;
 }
 

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/long_file.h"
+#include "files/long_question.h"
 #include "files/records.h"
 #include "files/subject_change.h"
 
@@ -14,6 +17,8 @@
 struct BankQuestion {
     QuestionRecord question;
     AnswerRecord answer;
+    // A long question's whole text; its records hold the leading part.
+    std::optional<LongQuestion> whole;
 };
 
 class SubjectPair {
@@ -55,6 +60,17 @@ public:
     // differs leaves the extra records out.
     std::vector<BankQuestion> questions() const;
 
+    // NAME.lng beside the pair, and the whole text it holds for record n
+    // while the records are still those it was written with; nullptr for a
+    // question that fits its records, a stale entry or a damaged file, whose
+    // records are then all there is.
+    const std::string& longPath() const { return longPath_; }
+    const LongQuestion* whole(long n) const;
+    const std::vector<LongEntry>& longEntries() const { return longEntries_; }
+    // What is wrong with NAME.lng: a file that cannot be read or is
+    // damaged, entries whose records have changed, entries past the end.
+    std::vector<std::string> longProblems() const;
+
     // What the files say is wrong with them as a pair: partial records or
     // counts that differ. Empty when they are sound.
     std::vector<std::string> problems() const;
@@ -80,9 +96,13 @@ public:
 
 private:
     bool reload(std::string* problem);
+    void readLong();
     bool change(const std::function<bool(std::string& questions, std::string& answers, std::string* refusal)>& edit,
                 std::string* problem);
 
     SubjectPaths paths_;
+    std::string longPath_;
     std::string questions_, answers_;
+    std::vector<LongEntry> longEntries_;
+    std::string longProblem_;   // why NAME.lng was not read, when it was not
 };

@@ -29,27 +29,26 @@ const MemoryRow* rowFor(const RowIndex& index, const QuestionKey& q) {
 
 }  // namespace
 
-std::string questionHash(std::string_view questionBytes, std::string_view answerBytes) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (std::string_view part : {questionBytes, answerBytes})
-        for (unsigned char c : part) {
-            h ^= c;
-            h *= 0x100000001b3ULL;
-        }
+std::string questionHash(std::string_view questionBytes, std::string_view answerBytes, const LongQuestion* whole) {
+    std::uint64_t h = recordPairHash(questionBytes, answerBytes);
+    if (whole) h = extendHash(h, encodeLongQuestion(*whole));
     static const char digits[] = "0123456789abcdef";
     std::string out(16, '0');
     for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<size_t>(i)] = digits[h & 15];
     return out;
 }
 
-std::vector<QuestionKey> questionKeys(std::string_view questionFile, std::string_view answerFile) {
+std::vector<QuestionKey> questionKeys(std::string_view questionFile, std::string_view answerFile,
+                                      const std::vector<LongEntry>& longEntries) {
     const size_t count = std::min(questionFile.size() / QuestionRecord::kLength, answerFile.size() / AnswerRecord::kLength);
     std::vector<QuestionKey> keys;
     keys.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        keys.push_back({static_cast<int>(i + 1),
-                        questionHash(questionFile.substr(i * QuestionRecord::kLength, QuestionRecord::kLength),
-                                     answerFile.substr(i * AnswerRecord::kLength, AnswerRecord::kLength))});
+    for (size_t i = 0; i < count; ++i) {
+        auto q = questionFile.substr(i * QuestionRecord::kLength, QuestionRecord::kLength);
+        auto a = answerFile.substr(i * AnswerRecord::kLength, AnswerRecord::kLength);
+        const LongEntry* entry = liveEntry(longEntries, static_cast<long>(i + 1), q, a);
+        keys.push_back({static_cast<int>(i + 1), questionHash(q, a, entry ? &entry->question : nullptr)});
+    }
     return keys;
 }
 

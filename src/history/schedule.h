@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/long_file.h"
 #include "history/fsrs.h"
 
 // A question as the history knows it: its record number and a hash of its
@@ -30,11 +31,15 @@ struct MemoryRow {
 };
 
 // 16 hex digits of a 64-bit FNV-1a hash over the question record and then
-// the answer record.
-std::string questionHash(std::string_view questionBytes, std::string_view answerBytes);
+// the answer record, and then a long question's whole text, so that a
+// change past what the records hold makes a new question too.
+std::string questionHash(std::string_view questionBytes, std::string_view answerBytes,
+                         const LongQuestion* whole = nullptr);
 
-// The keys of a subject's whole record pairs, numbered from 1.
-std::vector<QuestionKey> questionKeys(std::string_view questionFile, std::string_view answerFile);
+// The keys of a subject's whole record pairs, numbered from 1, with the
+// whole text of those that NAME.lng holds for them as they stand.
+std::vector<QuestionKey> questionKeys(std::string_view questionFile, std::string_view answerFile,
+                                      const std::vector<LongEntry>& longEntries = {});
 
 // Due times moved to the retention in force now: the one stored is the one
 // in force when the question was last answered.

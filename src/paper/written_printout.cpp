@@ -39,6 +39,53 @@ void printQuestionBlock(Printer& printer, float number, const QuestionRecord& q,
     printer.lineEnd();
 }
 
+void printQuestionBlock(Printer& printer, float number, const LongQuestion& question) {
+    printer.printUsing("###", number);
+    printer.printText(". ");
+    for (const std::string& line : question.text) {
+        printer.tabTo(6);
+        printer.printText(line, true);
+    }
+    printer.lineEnd();
+    for (size_t k = 0; k < question.choices.size(); ++k) {
+        auto rows = choiceLines(question.choices[k]);
+        printer.tabTo(8);
+        printer.printText(std::string(1, static_cast<char>('A' + k)) + ") " + rows[0], true);
+        for (size_t r = 1; r < rows.size(); ++r) {
+            printer.tabTo(8 + static_cast<int>(kChoiceLabelWidth));
+            printer.printText(rows[r], true);
+        }
+    }
+    printer.lineEnd();
+    printer.lineEnd();
+}
+
+int questionBlockLines(const QuestionRecord& q) {
+    int text = 1;
+    if (!isEmptyLine(q.textLine2)) text += isEmptyLine(q.textLine3) ? 1 : 2;
+    return text + 1 + kChoices + 2;
+}
+
+int questionBlockLines(const LongQuestion& q) { return questionLineCount(q) + 3; }
+
+void printQuestionOnPage(Printer& printer, PageFill& page, float number, const QuestionRecord& question,
+                         const AnswerRecord& answer, const LongQuestion* whole) {
+    const int lines = whole ? questionBlockLines(*whole) : questionBlockLines(question);
+    if (page.questions > 0 && page.lines + lines > kPrintedPageLines) {
+        printer.printText("\f", true);
+        page = {};
+    }
+    if (whole)
+        printQuestionBlock(printer, number, *whole);
+    else
+        printQuestionBlock(printer, number, question, answer);
+    page.lines += lines;
+    if (++page.questions == kQuestionsPerPage) {
+        printer.printText("\f", true);
+        page = {};
+    }
+}
+
 void printAnswerSheet(Printer& printer) {
     printer.printText("\f", true);
     printer.printText("ANSWER SHEET");

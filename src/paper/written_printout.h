@@ -8,6 +8,7 @@
 #include <array>
 
 #include "files/limits.h"
+#include "files/long_question.h"
 #include "files/records.h"
 #include "platform/printer.h"
 
@@ -15,6 +16,32 @@
 // that begins with two blanks, an empty line, the five choice lines and
 // two empty lines.
 void printQuestionBlock(Printer& printer, float number, const QuestionRecord& question, const AnswerRecord& answer);
+
+// A long question the same way: the number, every line of its text, an
+// empty line, each choice on the lines it needs (those after the first
+// under its text, clear of the letter) and two empty lines.
+void printQuestionBlock(Printer& printer, float number, const LongQuestion& question);
+
+// Lines a question block takes on the page.
+int questionBlockLines(const QuestionRecord& question);
+int questionBlockLines(const LongQuestion& question);
+
+// The lines of a printed page, and the questions a page holds at most.
+constexpr int kPrintedPageLines = 66;
+constexpr int kQuestionsPerPage = 6;
+
+// How full the page of question blocks being printed is.
+struct PageFill {
+    int questions = 0;
+    int lines = 0;
+};
+
+// One question onto the page: a question that would run past the page's
+// lines starts the next one, and the sixth ends its page. Six questions
+// that fit their records always fit a page, so a test of them prints as
+// it always has. `whole` is a long question's text, else nullptr.
+void printQuestionOnPage(Printer& printer, PageFill& page, float number, const QuestionRecord& question,
+                         const AnswerRecord& answer, const LongQuestion* whole);
 
 // The form feed that opens it, the title, NAME, DATE and TEST, the
 // heading and 50 rows of three groups of bubbles, and the closing form feed.

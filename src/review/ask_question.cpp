@@ -1,10 +1,12 @@
-// One timed question: the framed question and its five choices, a live
-// countdown, one key as the answer, its echo and the verdict.
+// One timed question: the framed question and its choices, a live
+// countdown, one key as the answer, its echo and the verdict. A long
+// question's frame and choices take the rows they need.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/rounding.h"
+#include "review/question_screen.h"
 #include "review/review.h"
 #include "shell/run.h"
 
@@ -12,9 +14,48 @@ namespace {
 
 constexpr const char* kCountdownMask = "Remaining Time: ### seconds";
 
+void DrawFrame(Run& run, const QuestionScreen& screen) {
+    auto& io = run.io;
+    const std::string rule(69, '\xCD');
+    io.moveCursor(3, 6);
+    io.printText("\xC9" + rule + "\xBB", true);
+    for (int k = 1; k <= screen.textRows; ++k) {
+        io.moveCursor(3 + k, 6);
+        io.printText("\xBA  ");
+        if (run.longQuestion)
+            io.printStored(fixedWidth(run.longQuestion->text[static_cast<size_t>(k - 1)], kQuestionLineWidth));
+        else
+            io.printStored(run.questionRecord.textLine(k));
+        io.printText("  \xBA", true);
+    }
+    io.moveCursor(4 + screen.textRows, 6);
+    io.printText("\xC8" + rule + "\xBC", true);
+}
+
+// Each choice of a long question on the rows it needs, the rows after its
+// first under its text, clear of the letter.
+void DrawLongChoices(Run& run, const QuestionScreen& screen) {
+    auto& io = run.io;
+    const auto& choices = run.longQuestion->choices;
+    for (size_t k = 0; k < choices.size(); ++k) {
+        auto rows = choiceLines(choices[k]);
+        const int first = screen.choiceRow[k + 1];
+        io.moveCursor(first, 15);
+        io.printStored(fixedWidth(std::string(1, static_cast<char>('A' + k)) + ") " + rows[0], kChoiceWidth), true);
+        for (size_t r = 1; r < rows.size(); ++r) {
+            io.moveCursor(first + static_cast<int>(r), 15 + static_cast<int>(kChoiceLabelWidth));
+            io.printStored(fixedWidth(rows[r], kChoiceTextWidth), true);
+        }
+    }
+}
+
 void DrawQuestion(Run& run) {
     auto& io = run.io;
-    for (int row = 2; row <= 14; ++row) {
+    const QuestionScreen screen = run.longQuestion ? longQuestionScreen(*run.longQuestion) : recordQuestionScreen();
+    const int end = run.longQuestion ? screen.answerRow + (run.originalAnswer ? 1 : 0) : 14;
+    // The rows of the question before are blanked too, so that nothing of
+    // a long one stays under a shorter one.
+    for (int row = 2; row <= std::max({14, run.questionScreenEnd, end}); ++row) {
         io.moveCursor(row, 1);
         io.printText(std::string(79, ' '), true);
     }
@@ -24,23 +65,24 @@ void DrawQuestion(Run& run) {
     io.printNumber(run.shownNumber);
     io.printText(" of");
     io.printNumber(run.questionsWanted, true);
-    const std::string rule(69, '\xCD');
-    io.moveCursor(3, 6);
-    io.printText("\xC9" + rule + "\xBB", true);
-    for (int k = 1; k <= 3; ++k) {
-        io.moveCursor(3 + k, 6);
-        io.printText("\xBA  ");
-        io.printStored(run.questionRecord.textLine(k));
-        io.printText("  \xBA", true);
+    DrawFrame(run, screen);
+    if (run.longQuestion) {
+        DrawLongChoices(run, screen);
+    } else {
+        for (int k = 1; k <= 5; ++k) {
+            io.moveCursor(7 + k, 15);
+            io.printStored(run.answerRecord.choiceLine(k), true);
+        }
     }
-    io.moveCursor(7, 6);
-    io.printText("\xC8" + rule + "\xBC", true);
-    for (int k = 1; k <= 5; ++k) {
-        io.moveCursor(7 + k, 15);
-        io.printStored(run.answerRecord.choiceLine(k), true);
+    if (run.originalAnswer) {
+        io.moveCursor(screen.answerRow + 1, 15);
+        io.printText("Your original answer was: ");
+        io.printStored(std::string(1, *run.originalAnswer), true);
     }
-    io.moveCursor(14, 15);
+    io.moveCursor(screen.answerRow, 15);
     io.printText("answer: ");
+    run.answerRow = screen.answerRow;
+    run.questionScreenEnd = end;
 }
 
 // Seconds until the countdown, now showing `shown`, shows another value.
@@ -94,10 +136,10 @@ Asked AskQuestion(Run& run) {
     if (pressedKey == std::string(1, key::kEscape)) return Asked::Abandoned;
     for (char& c : pressedKey)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    io.moveCursor(14, 23);
+    io.moveCursor(run.answerRow, 23);
     io.printText(pressedKey, true);
     run.givenChoice = static_cast<float>(static_cast<unsigned char>(pressedKey[0])) - 64;
-    io.moveCursor(14, 25);
+    io.moveCursor(run.answerRow, 25);
     if (run.givenChoice == run.answerRecord.correctChoice) {
         io.printText("is Right", true);
     } else {

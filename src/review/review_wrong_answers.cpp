@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "review/question_screen.h"
 #include "review/review.h"
 #include "setup/setup.h"
 #include "shell/run.h"
@@ -11,6 +12,7 @@
 Asked ReviewWrongAnswers(Run& run) {
     auto& io = run.io;
     io.clearScreen();
+    run.questionScreenEnd = 14;
     // Only for this review; every test's set-up asks for its limit again.
     run.secondsPerQuestion = 120;
     for (int entry = 1; entry <= run.wrongCount; ++entry) {
@@ -22,16 +24,19 @@ Asked ReviewWrongAnswers(Run& run) {
         run.shownNumber = logged.questionNumber;
         LoadQuestion(run, logged.questionNumber);
         io.setColor(14, 1);
-        io.moveCursor(15, 15);
-        io.printText("Your original answer was: ");
-        io.printStored(std::string(1, static_cast<char>(logged.givenChoice + 64)), true);
-        if (AskQuestion(run) != Asked::Answered) return Asked::Abandoned;
+        // Drawn with the question, on the row under its answer line.
+        run.originalAnswer = static_cast<char>(logged.givenChoice + 64);
+        const Asked asked = AskQuestion(run);
+        run.originalAnswer.reset();
+        if (asked != Asked::Answered) return Asked::Abandoned;
         // A second try minutes later is an answer too: the history counts
         // it as a same-day review of the question.
         RecordInHistory(run, logged.questionNumber, true);
         if (run.givenChoice != run.answerRecord.correctChoice) {
+            const QuestionScreen screen =
+                run.longQuestion ? longQuestionScreen(*run.longQuestion) : recordQuestionScreen();
             io.setColor(31, 1);
-            io.moveCursor(7 + run.answerRecord.correctChoice, 1);
+            io.moveCursor(screen.choiceRow[static_cast<size_t>(run.answerRecord.correctChoice)], 1);
             io.printText("Right Answer->", true);
             if (io.pauseSeconds(1)) return Asked::Abandoned;
         }

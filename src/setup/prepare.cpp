@@ -76,6 +76,9 @@ void OpenSubjectFiles(Run& run) {
         OpenWrongAnswerLog(run);
         run.wrongCount = static_cast<float>(run.wrongFile.lengthBytes() / static_cast<long long>(WrongAnswerRecord::kLength));
     }
+    // A file of long questions that cannot be read leaves their records,
+    // which are whole questions too.
+    readLongFile(resolveDataFile(run.chosenFile + kLongFileExtension), run.longEntries, nullptr);
     FindAskableQuestions(run);
 }
 
@@ -104,7 +107,7 @@ int PlanPractice(Run& run) {
     auto questions = run.questionFile.contents();
     auto answers = run.answerFile.contents();
     if (!questions || !answers) return 0;
-    run.questionKeys = questionKeys(*questions, *answers);
+    run.questionKeys = questionKeys(*questions, *answers, run.longEntries);
     if (!run.practiceMode) return 0;
     auto offered = OfferedQuestions(run);
     if (!offered) return 0;
@@ -168,6 +171,7 @@ Step PrepareTest(Run& run) {
     }
     io.setColor(14, 1);
     io.clearScreen();
+    run.questionScreenEnd = 14;
     run.scorePercent = 0;
     run.startTime = io.clockSeconds();
     run.answeringSeconds = 0;

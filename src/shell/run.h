@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/limits.h"
+#include "files/long_file.h"
 #include "files/record_file.h"
 #include "files/records.h"
 #include "history/review_history.h"
@@ -46,6 +47,8 @@ struct Run {
     float remainingCount = 0;
     float shownNumber = 0, givenChoice = 0;
     float printedCount = 0, questionsOnPage = 0;
+    // Lines the question blocks on the printed page take so far.
+    int linesOnPage = 0;
     std::array<float, kMaxWrittenQuestions + 1> answerKey{};
     // The written test's PDF: its paper, and the titles of its subjects for
     // the footer and the answer sheet.
@@ -69,6 +72,18 @@ struct Run {
 
     QuestionRecord questionRecord;
     AnswerRecord answerRecord;
+    // The chosen subject's long questions, read at set-up, and the whole
+    // text of the loaded question when it is one of them: its records then
+    // hold only the leading part.
+    std::vector<LongEntry> longEntries;
+    std::optional<LongQuestion> longQuestion;
+    // The row of the last question's answer line, and the lowest row it
+    // drew on, which the next question blanks.
+    int answerRow = 14;
+    int questionScreenEnd = 14;
+    // The answer given before, which the wrong-answer review shows under
+    // the answer line while it asks a question again.
+    std::optional<char> originalAnswer;
     WrongAnswerRecord wrongAnswerRecord;
     ScoreRecord scoreRecord;
 

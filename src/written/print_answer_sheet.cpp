@@ -7,5 +7,6 @@
 Step PrintAnswerSheet(Run& run) {
     printAnswerSheet(run.io.printer);
     run.questionsOnPage = 0;
+    run.linesOnPage = 0;
     return Step::PrintAnswerKey;
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kQuestionsPerPage = 6;
-
 // The titles of the subjects that gave the test questions, in the order
 // they joined it, name the test in its PDF.
 void NoteSubject(Run& run) {
@@ -43,15 +41,14 @@ Step PrintQuestionSheets(Run& run) {
             io.printText("You Can Have Only 150 Questions Per Test", true);
             break;
         }
-        run.questionsOnPage += 1;
         // A read dropped under the fault rule leaves the previous question
         // in the buffers, and it is printed and keyed again under the new number.
         LoadQuestion(run, run.questionOrder[static_cast<size_t>(q)]);
-        printQuestionBlock(io.printer, run.printedCount, run.questionRecord, run.answerRecord);
-        if (run.questionsOnPage == kQuestionsPerPage) {
-            io.printer.printText("\f", true);
-            run.questionsOnPage = 0;
-        }
+        PageFill page{static_cast<int>(run.questionsOnPage), run.linesOnPage};
+        printQuestionOnPage(io.printer, page, run.printedCount, run.questionRecord, run.answerRecord,
+                            run.longQuestion ? &*run.longQuestion : nullptr);
+        run.questionsOnPage = static_cast<float>(page.questions);
+        run.linesOnPage = page.lines;
         run.answerKey[static_cast<size_t>(run.printedCount)] = run.answerRecord.correctChoice;
     }
     // A subject that added no question to the test does not name it.

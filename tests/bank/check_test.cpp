@@ -9,6 +9,7 @@
 
 #include "bank/command_line.h"
 #include "bank/commands.h"
+#include "files/long_file.h"
 #include "support/harness.h"
 
 namespace {
@@ -122,6 +123,26 @@ TEST(Check, NamesEveryProblemWithItsPlace) {
              h.dir.write("files.lst", "T," + std::string(55, 't') + "\r\nF," + std::string(54, 'f') + "\r\n");
          },
          {"files.lst entry 1: title of 55 characters; the subject list shows 54"}},
+        {"long questions: a stale entry and one past the end beside a live one",
+         [](Harness& h) {
+             sound(h, "L", 2);
+             const std::string q = questionFileBytes(questions(2)), a = answerFileBytes(answers(2));
+             LongQuestion whole{{"1", "2", "3", "4"}, {"a", "b"}};
+             h.dir.write("L.lng", encodeLongFile({{1, recordPairHash(q.substr(0, 197), a.substr(0, 302)), whole},
+                                                  {2, 12345, whole},
+                                                  {3, 0, whole}}));
+             h.dir.write("files.lst", "L,Long\r\n");
+         },
+         {"L.lng: the entry for question 2 is stale: the records were changed since it was written, and they are what "
+          "is shown",
+          "L.lng: the entry for question 3 lies past the subject's end (2 questions)"}},
+        {"a damaged file of long questions",
+         [](Harness& h) {
+             sound(h, "D", 1);
+             h.dir.write("D.lng", encodeLongFile({{1, 0, {{"1", "2", "3", "4"}, {"a", "b"}}}}).substr(0, 30));
+             h.dir.write("files.lst", "D,Damaged\r\n");
+         },
+         {"D.lng: cut short (30 of 42 bytes)"}},
         {"a trigger planted in the review history",
          [](Harness& h) {
              sound(h, "A", 1);

@@ -57,3 +57,71 @@ TEST(HoldQuestion, FillsTheRecordsToTheirWidths) {
     EXPECT_EQ(h.held->answer.encode().substr(120, 180), std::string(180, ' '));
     EXPECT_EQ(h.held->answer.correctChoice, 2);
 }
+
+namespace {
+
+SourceQuestion sourceOf(std::vector<std::string> text, std::vector<std::string> choices, int right = 1) {
+    SourceQuestion s;
+    s.text = std::move(text);
+    s.choices = std::move(choices);
+    s.right = {right};
+    return s;
+}
+
+}  // namespace
+
+TEST(HoldLongQuestion, AQuestionThatFitsItsRecordsIsHeldAsToday) {
+    const SourceQuestion sources[] = {
+        sourceOf({"What?"}, {"yes", "no"}, 2),
+        sourceOf({std::string(65, 'a') + " " + std::string(65, 'b'), "third"}, {std::string(57, 'c'), "d", "e", "f", "g"}, 5),
+        sourceOf({"  indented  "}, {"  a ", "b"}),
+    };
+    for (const auto& s : sources) {
+        HeldQuestion today = holdQuestion(s), now = holdLongQuestion(s);
+        ASSERT_TRUE(today.held && now.held) << s.text[0];
+        EXPECT_EQ(now.held->question.encode(), today.held->question.encode()) << s.text[0];
+        EXPECT_EQ(now.held->answer.encode(), today.held->answer.encode()) << s.text[0];
+        EXPECT_FALSE(now.held->whole) << s.text[0];
+    }
+}
+
+TEST(HoldLongQuestion, HoldsTheWholeTextBesideCutRecords) {
+    // Four lines that run together still take four: the author's breaks stand.
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 4; ++k) lines.push_back("Line " + std::to_string(k) + " " + std::string(50, 'a' + k));
+    const std::string longChoice = "a choice of a whole sentence, which runs on past the fifty-seven characters";
+    HeldQuestion h = holdLongQuestion(sourceOf(lines, {"short", longChoice}, 2));
+    ASSERT_TRUE(h.held) << h.reasons.front();
+    ASSERT_TRUE(h.held->whole);
+    EXPECT_EQ(h.held->whole->text, lines);
+    EXPECT_EQ(h.held->whole->choices, (std::vector<std::string>{"short", longChoice}));
+    EXPECT_EQ(trimField(h.held->question.textLine3), lines[2] + "...");
+    EXPECT_EQ(trimField(h.held->answer.choiceLine2), "B) a choice of a whole sentence, which runs on past the...");
+    EXPECT_EQ(h.held->answer.correctChoice, 2);
+    EXPECT_EQ(sourceLinesOf(*h.held), lines);
+    EXPECT_EQ(sourceChoicesOf(*h.held), h.held->whole->choices);
+}
+
+TEST(HoldLongQuestion, SkipsWhatPassesTheLongLimitsSayingByHowMuch) {
+    const std::string sentence(200, 'x');   // four rows of a choice
+    const struct {
+        const char* what;
+        SourceQuestion source;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"nine lines", sourceOf(std::vector<std::string>(9, std::string(65, 't')), {"a", "b"}),
+         {"question text longer than eight lines (9 lines of 65)"}},
+        {"six choices", sourceOf({"t"}, {"a", "b", "c", "d", "e", "f"}), {"more than five choices (6)"}},
+        {"seventeen rows", sourceOf(std::vector<std::string>(5, std::string(65, 't')), {sentence, sentence, sentence}),
+         {"question and choices longer than 16 lines (17 lines: 5 of text, 12 of choices)"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(holdLongQuestion(c.source).reasons, c.reasons) << c.what;
+}
+
+TEST(HoldLongQuestion, TheAuthorsBreaksGiveWayBeforeTheTextIsRefused) {
+    // Twelve short lines would take twelve rows; run together they take one.
+    HeldQuestion h = holdLongQuestion(sourceOf(std::vector<std::string>(12, "word"), {"a", "b"}));
+    ASSERT_TRUE(h.held) << h.reasons.front();
+    EXPECT_FALSE(h.held->whole);
+    EXPECT_EQ(trimField(h.held->question.textLine1), "word word word word word word word word word word word word");
+}

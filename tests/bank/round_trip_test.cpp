@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "bank/commands.h"
+#include "bank/formats/formats.h"
+#include "files/long_file.h"
 #include "support/harness.h"
 
 namespace {
@@ -105,4 +107,22 @@ TEST(RoundTrip, NamesEveryRecordThatWouldNotComeBackTheSame) {
     // Everything is written all the same, for the author to mend by hand.
     EXPECT_NE(out.out.find("Blank choice B"), std::string::npos);
     EXPECT_EQ(out.out.substr(0, 24), "Fine\nA. a\nB. b\nANSWER: A");
+}
+
+TEST(RoundTrip, ExportWritesALongQuestionWhole) {
+    TempDir dir;
+    const LongQuestion whole{{"A scenario of four lines", "the second", "the third", "and the question"},
+                             {"a choice that runs on well past the fifty-seven characters of a choice record", "no"}};
+    BankQuestion b = recordsOf(whole, 1);
+    dir.write("LONG.que", b.question.encode());
+    dir.write("LONG.ans", b.answer.encode());
+    dir.write("LONG.lng", encodeLongFile({{1, recordPairHash(b.question.encode(), b.answer.encode()), whole}}));
+    dir.write("files.lst", "LONG,Long\r\n");
+    for (BankFormat format : {BankFormat::Aiken, BankFormat::Gift, BankFormat::Csv, BankFormat::MoodleXml}) {
+        Outcome o = exportSubject("LONG", format, "");
+        for (const std::string& line : whole.text) EXPECT_NE(o.out.find(line), std::string::npos) << formatName(format) << o.out;
+        for (const std::string& choice : whole.choices)
+            EXPECT_NE(o.out.find(choice), std::string::npos) << formatName(format) << o.out;
+        EXPECT_EQ(o.out.find("..."), std::string::npos) << formatName(format) << o.out;
+    }
 }

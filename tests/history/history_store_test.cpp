@@ -190,6 +190,18 @@ TEST(QuestionKeys, AnEditOrAMoveMakesANewKey) {
     EXPECT_EQ(studentKey("  Ann \t Lee "), "ann lee");
 }
 
+TEST(QuestionKeys, ALongQuestionsWholeTextIsPartOfItsKey) {
+    const std::string q(197, 'q'), a(302, 'a');
+    const std::uint64_t stored = recordPairHash(q, a);
+    const LongQuestion one{{"1", "2", "3", "4"}, {"a", "b"}}, other{{"1", "2", "3", "5"}, {"a", "b"}};
+    const std::string plain = questionKeys(q, a)[0].hash;
+    // The same records with another tail of the text are another question;
+    // an entry for other records leaves the key as the records give it.
+    EXPECT_NE(questionKeys(q, a, {{1, stored, one}})[0].hash, plain);
+    EXPECT_NE(questionKeys(q, a, {{1, stored, one}})[0].hash, questionKeys(q, a, {{1, stored, other}})[0].hash);
+    EXPECT_EQ(questionKeys(q, a, {{1, stored + 1, one}})[0].hash, plain);
+}
+
 TEST(PracticeOrder, TheRetentionInForceNowDecidesWhatIsDue) {
     MemoryRow good;  // one first Good, three days ago
     good.record = 1;

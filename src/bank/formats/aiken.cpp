@@ -96,8 +96,8 @@ ImportResult importAiken(std::string_view text, const ImportSettings& settings) 
 
 std::string exportAikenQuestion(const BankQuestion& bank) {
     std::string out;
-    for (const std::string& line : sourceLinesOf(bank.question)) out += storedCodePage().decode(line) + "\n";
-    auto choices = sourceChoicesOf(bank.answer);
+    for (const std::string& line : sourceLinesOf(bank)) out += storedCodePage().decode(line) + "\n";
+    auto choices = sourceChoicesOf(bank);
     for (size_t k = 0; k < choices.size(); ++k)
         out += std::string(1, static_cast<char>('A' + k)) + ". " + storedCodePage().decode(choices[k]) + "\n";
     int right = bank.answer.correctChoice;

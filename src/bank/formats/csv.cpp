@@ -465,12 +465,12 @@ ImportResult importCsv(std::string_view text, const ImportSettings& settings) {
 
 std::string exportCsvQuestion(const BankQuestion& bank) {
     std::string question;
-    for (const std::string& line : sourceLinesOf(bank.question)) {
+    for (const std::string& line : sourceLinesOf(bank)) {
         if (!question.empty()) question += '\n';
         question += storedCodePage().decode(line);
     }
     std::string out = csvQuoted(question);
-    auto choices = sourceChoicesOf(bank.answer);
+    auto choices = sourceChoicesOf(bank);
     for (size_t k = 0; k < 5; ++k) out += "," + (k < choices.size() ? csvQuoted(storedCodePage().decode(choices[k])) : "");
     int right = bank.answer.correctChoice;
     out += ",";

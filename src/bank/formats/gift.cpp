@@ -349,13 +349,13 @@ ImportResult importGift(std::string_view text, const ImportSettings& settings) {
 
 std::string exportGiftQuestion(const BankQuestion& bank) {
     std::string out;
-    auto lines = sourceLinesOf(bank.question);
+    auto lines = sourceLinesOf(bank);
     // Text that would read as a format marker or a comment is marked as
     // plain text, which the importer strips and takes the rest as it is.
     if (!lines.empty() && (lines[0].rfind('[', 0) == 0 || lines[0].rfind("//", 0) == 0)) out += "[plain]";
     for (size_t k = 0; k < lines.size(); ++k) out += (k ? "\\n" : "") + escaped(lines[k]);
     out += " {\n";
-    auto choices = sourceChoicesOf(bank.answer);
+    auto choices = sourceChoicesOf(bank);
     for (size_t k = 0; k < choices.size(); ++k) {
         bool right = static_cast<int>(k + 1) == bank.answer.correctChoice;
         out += right ? "=" : "~";

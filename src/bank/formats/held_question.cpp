@@ -149,30 +149,6 @@ std::optional<std::string> toBankText(const std::string& source, std::string* re
     return text;
 }
 
-std::vector<std::string> wrapText(const std::string& text, size_t width) {
-    std::vector<std::string> lines;
-    std::string_view rest = text;
-    auto skipBlanks = [&] {
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    };
-    skipBlanks();
-    while (rest.size() > width) {
-        size_t cut = rest.rfind(' ', width);
-        size_t next = cut;
-        if (cut == std::string_view::npos || cut == 0) {
-            cut = width;   // one word longer than the line
-            next = width;
-        }
-        std::string line(rest.substr(0, cut));
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-        rest.remove_prefix(next);
-        skipBlanks();
-    }
-    if (!rest.empty()) lines.emplace_back(rest);
-    return lines;
-}
-
 HeldQuestion holdQuestion(const SourceQuestion& source) {
     HeldQuestion result;
     auto& reasons = result.reasons;
@@ -216,11 +192,59 @@ HeldQuestion holdQuestion(const SourceQuestion& source) {
     return result;
 }
 
+HeldQuestion holdLongQuestion(const SourceQuestion& source) {
+    // What fits the records is stored as it always was.
+    HeldQuestion result = holdQuestion(source);
+    if (result.held) return result;
+    result.reasons.clear();
+    auto& reasons = result.reasons;
+    std::vector<AuthoredLine> authored;
+    for (const std::string& line : source.text) {
+        auto text = convertedLine(line, "question text", reasons);
+        if (text) authored.push_back({*text, source.preformatted});
+    }
+    const std::vector<std::string> choices = withoutOwnLabels(source.choices);
+    LongQuestion whole;
+    int choiceRows = 0;
+    std::vector<std::string> choiceReasons;
+    for (size_t k = 0; k < choices.size() && k < kMaxChoices; ++k) {
+        std::string what = std::string("choice ") + letterOf(k);
+        auto choice = convertedLine(choices[k], what, choiceReasons);
+        std::string text = choice ? trimBlanks(*choice) : std::string();
+        if (choice && text.empty()) choiceReasons.push_back(what + " is empty");
+        choiceRows += static_cast<int>(choiceLines(text).size());
+        whole.choices.push_back(std::move(text));
+    }
+    // The author's line breaks stand while the text keeps within its eight
+    // lines and the room the choices leave.
+    whole.text = layoutQuestionText(authored, std::min(kLongTextLines, kLongQuestionLines - choiceRows));
+    if (whole.text.empty() && reasons.empty()) reasons.push_back("the question has no text");
+    if (static_cast<int>(whole.text.size()) > kLongTextLines)
+        reasons.push_back("question text longer than eight lines (" + std::to_string(whole.text.size()) + " lines of " +
+                          std::to_string(QuestionRecord::kLineWidth) + ")");
+    if (choices.size() < 2) reasons.push_back("fewer than two choices");
+    if (choices.size() > kMaxChoices) reasons.push_back("more than five choices (" + std::to_string(choices.size()) + ")");
+    reasons.insert(reasons.end(), choiceReasons.begin(), choiceReasons.end());
+    if (reasons.empty())
+        for (std::string& reason : longLimitProblems(whole)) reasons.push_back(std::move(reason));
+    if (source.right.empty()) reasons.push_back("no right answer");
+    if (source.right.size() > 1) reasons.push_back("more than one right answer");
+    int right = source.right.empty() ? 0 : source.right.front();
+    if (source.right.size() == 1 && (right < 1 || right > static_cast<int>(choices.size())))
+        reasons.push_back("the right answer names no choice");
+    if (!reasons.empty()) return result;
+    BankQuestion bank = recordsOf(whole, right);
+    if (!fitsRecords(whole)) bank.whole = std::move(whole);
+    result.held = std::move(bank);
+    return result;
+}
+
 std::string choiceLabel(size_t k) { return std::string(1, static_cast<char>('A' + k)) + ") "; }
 
-std::vector<std::string> sourceLinesOf(const QuestionRecord& question) {
-    std::vector<std::string> stored;
-    for (int k = 1; k <= 3; ++k) stored.push_back(trimField(question.textLine(k)));
+namespace {
+
+// One line when wrapping it gives the lines back, else the lines.
+std::vector<std::string> linesToWrite(std::vector<std::string> stored) {
     while (!stored.empty() && stored.back().empty()) stored.pop_back();
     std::string joined;
     for (const std::string& line : stored) {
@@ -230,6 +254,25 @@ std::vector<std::string> sourceLinesOf(const QuestionRecord& question) {
     }
     if (wrapText(joined, QuestionRecord::kLineWidth) == stored) return {joined};
     return stored;
+}
+
+}  // namespace
+
+std::vector<std::string> sourceLinesOf(const QuestionRecord& question) {
+    std::vector<std::string> stored;
+    for (int k = 1; k <= 3; ++k) stored.push_back(trimField(question.textLine(k)));
+    return linesToWrite(std::move(stored));
+}
+
+std::vector<std::string> sourceLinesOf(const BankQuestion& bank) {
+    if (!bank.whole) return sourceLinesOf(bank.question);
+    std::vector<std::string> lines;
+    for (const std::string& line : bank.whole->text) lines.push_back(trimField(line));
+    return linesToWrite(std::move(lines));
+}
+
+std::vector<std::string> sourceChoicesOf(const BankQuestion& bank) {
+    return bank.whole ? bank.whole->choices : sourceChoicesOf(bank.answer);
 }
 
 std::vector<std::string> sourceChoicesOf(const AnswerRecord& answer) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/long_question.h"
 #include "files/subject_pair.h"
 
 struct SourceQuestion {
@@ -33,6 +34,11 @@ struct HeldQuestion {
 // that all carry their own letters in order ("a) ...", "b) ...") lose them,
 // since the record puts its own in front.
 HeldQuestion holdQuestion(const SourceQuestion& source);
+// The same up to the limits of a long question: one that fits its records
+// is held exactly as holdQuestion holds it; one that does not is held with
+// its whole text (preformatted lines keeping their indentation) beside the
+// leading part the records keep.
+HeldQuestion holdLongQuestion(const SourceQuestion& source);
 
 // Whether a line of text starts with a blank or a tab: code and
 // preformatted text do, prose hardly ever.
@@ -44,17 +50,13 @@ bool isIndented(std::string_view line);
 // or the text is not UTF-8.
 std::optional<std::string> toBankText(const std::string& utf8, std::string* reason);
 
-// Greedy wrapping at blanks into lines of at most `width` characters. The
-// blanks at a break are dropped, so no line after the first begins with a
-// blank (the printed test takes a line that begins with two for an empty
-// one). A word longer than a line is cut.
-std::vector<std::string> wrapText(const std::string& text, size_t width);
-
 // The question text as an exporter should write it, one entry per line it
 // must break: a single line when wrapping that line gives the stored
 // layout back, else the stored lines as they stand. Stored code page,
 // trailing blanks removed.
 std::vector<std::string> sourceLinesOf(const QuestionRecord& question);
+// The same for a question that may be long: its whole text when it is.
+std::vector<std::string> sourceLinesOf(const BankQuestion& bank);
 // The letter that stands before choice k (from 0) in the answer record:
 // "A) " to "E) ". Screens and printouts show choice lines as stored and add
 // no letters of their own, so the record carries them, as the question
@@ -63,6 +65,8 @@ std::string choiceLabel(size_t k);
 
 // The choices up to the last one that is not blank, without their letters.
 std::vector<std::string> sourceChoicesOf(const AnswerRecord& answer);
+// Every choice of a long question, whole; else those of its answer record.
+std::vector<std::string> sourceChoicesOf(const BankQuestion& bank);
 
 // Leading and trailing blanks and tabs removed.
 std::string trimBlanks(std::string_view text);

@@ -476,7 +476,7 @@ std::string moodleXmlPreamble(std::string_view title) {
 
 std::string exportMoodleXmlQuestion(const BankQuestion& bank) {
     const CodePage& page = storedCodePage();
-    auto lines = sourceLinesOf(bank.question);
+    auto lines = sourceLinesOf(bank);
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + page.decode(line);
     std::string name = lines.empty() ? std::string() : page.decode(lines.front());
@@ -485,7 +485,7 @@ std::string exportMoodleXmlQuestion(const BankQuestion& bank) {
                       xmlEscaped(text) +
                       "</text>\n    </questiontext>\n    <single>true</single>\n"
                       "    <shuffleanswers>0</shuffleanswers>\n    <answernumbering>ABCD</answernumbering>\n";
-    auto choices = sourceChoicesOf(bank.answer);
+    auto choices = sourceChoicesOf(bank);
     for (size_t k = 0; k < choices.size(); ++k) {
         bool right = static_cast<int>(k + 1) == bank.answer.correctChoice;
         out += std::string("    <answer fraction=\"") + (right ? "100" : "0") + "\" format=\"plain_text\">\n      <text>" +

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kQuestionsPerPage = 6;
 
 struct Loaded {
     std::vector<PaperDraw> draws;
@@ -116,14 +115,11 @@ std::string versionStream(const PaperVersion& version) {
     FaultRule faults;
     Printer printer(sink, faults);
     WrittenKey key{};
-    int onPage = 0;
+    PageFill page;
     for (size_t k = 0; k < version.questions.size(); ++k) {
         const BankQuestion& q = version.questions[k];
-        printQuestionBlock(printer, static_cast<float>(k + 1), q.question, q.answer);
-        if (++onPage == kQuestionsPerPage) {
-            printer.printText("\f", true);
-            onPage = 0;
-        }
+        printQuestionOnPage(printer, page, static_cast<float>(k + 1), q.question, q.answer,
+                            q.whole ? &*q.whole : nullptr);
         key[k + 1] = q.answer.correctChoice;
     }
     printAnswerSheet(printer);

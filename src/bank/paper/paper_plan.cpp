@@ -26,7 +26,7 @@ std::vector<size_t> drawn(PaperRandom& random, size_t n, size_t count) {
 std::vector<int> choiceOrderFor(PaperRandom& random, const BankQuestion& q) {
     std::vector<int> order(5);
     std::iota(order.begin(), order.end(), 0);
-    auto choices = sourceChoicesOf(q.answer);
+    auto choices = sourceChoicesOf(q);
     auto movable = choicesThatMayMove(choices);
     if (choices.size() < 2 || !movable[0]) return order;
     auto shuffled = drawn(random, choices.size(), choices.size());
@@ -86,6 +86,9 @@ BankQuestion withChoiceOrder(const BankQuestion& question, const std::vector<int
         line.resize(AnswerRecord::kChoiceWidth, ' ');
         out.answer.choiceLine(k + 1) = line;
         if (from + 1 == question.answer.correctChoice) out.answer.correctChoice = static_cast<std::int16_t>(k + 1);
+        if (out.whole && static_cast<size_t>(k) < out.whole->choices.size() &&
+            static_cast<size_t>(from) < out.whole->choices.size())
+            out.whole->choices[static_cast<size_t>(k)] = question.whole->choices[static_cast<size_t>(from)];
     }
     return out;
 }
